@@ -1,0 +1,53 @@
+# Thin wrapper over CMake. Build trees: build/ (release with debug info),
+# build-asan/ (address+undefined sanitizers), build-tsan/ (thread sanitizer).
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+STAMP := build/.deps-ok
+
+.PHONY: all deps build play test sanitize asan tsan bench fuzz clean
+
+all: build
+
+deps: $(STAMP)
+$(STAMP): scripts/install-deps
+	@./scripts/install-deps
+	@mkdir -p build && touch $(STAMP)
+
+build: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS)
+
+play: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found: the window cannot open here."; \
+	  echo "Run headless instead, for example:"; \
+	  echo "  build/kwafe --headless --seconds 10 --dump state.json --screenshot shot.png"; \
+	  echo "or under a virtual display:  xvfb-run -s '-screen 0 800x480x24' build/kwafe"; \
+	  exit 1; \
+	fi
+	@build/kwafe
+
+test: build
+	@cd build && ctest --output-on-failure -j $(JOBS)
+
+asan: deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKWAFE_SANITIZE=address >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+tsan: deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKWAFE_SANITIZE=thread >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	@cd build-tsan && ctest --output-on-failure -j $(JOBS) -L threads
+
+sanitize: asan tsan
+
+bench: build
+	@for b in build/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+fuzz: deps
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DKWAFE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz

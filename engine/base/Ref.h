@@ -1,0 +1,62 @@
+#pragma once
+// Intrusive reference counting. An object starts with one reference owned by its creator;
+// autorelease() hands that reference to the current pool, which drops it at the end of the frame.
+#include <cstdint>
+#include <utility>
+
+namespace eng {
+
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref();
+
+    void retain() { ++refCount_; }
+    void release();
+    Ref* autorelease();
+    uint32_t getReferenceCount() const { return refCount_; }
+
+protected:
+    Ref() = default;
+
+private:
+    uint32_t refCount_ = 1;
+};
+
+// Owning smart pointer over Ref: retains on copy/assign, releases on destruction.
+template <class T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }  // NOLINT: implicit by design
+    RefPtr(const RefPtr& o) : p_(o.p_) { if (p_) p_->retain(); }
+    RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    ~RefPtr() { if (p_) p_->release(); }
+    RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    bool operator==(const RefPtr& o) const { return p_ == o.p_; }
+    bool operator==(const T* o) const { return p_ == o; }
+    void reset() { RefPtr().swap(*this); }
+    void swap(RefPtr& o) noexcept { std::swap(p_, o.p_); }
+
+private:
+    T* p_ = nullptr;
+};
+
+// Convenience for create(): new T, init with args, autorelease; nullptr when init fails.
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+    T* t = new T();
+    if (t->init(std::forward<Args>(args)...)) {
+        t->autorelease();
+        return t;
+    }
+    delete t;
+    return nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/base/Assert.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+
+namespace {
+
+struct Counted : eng::Ref {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+    bool init() { return true; }
+};
+
+TEST(Ref, AutoreleasedObjectLivesUntilDrainUnlessRetained) {
+    auto& pool = eng::AutoreleasePool::instance();
+    pool.drain();
+    auto* a = eng::createAutoreleased<Counted>();
+    auto* b = eng::createAutoreleased<Counted>();
+    b->retain();
+    EXPECT_EQ(Counted::alive, 2);
+    EXPECT_TRUE(pool.contains(a));
+    pool.drain();
+    EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(b->getReferenceCount(), 1u);
+    {
+        eng::RefPtr<Counted> p(b);
+        b->release();
+        EXPECT_EQ(Counted::alive, 1);
+    }
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Random, MatchesTheC48BitGenerator) {
+    for (long seed : {0L, 1L, 42L, 123456789L}) {
+        srand48(seed);
+        eng::seedRandom(seed);
+        for (int i = 0; i < 1000; ++i) ASSERT_EQ(eng::random48(), lrand48()) << seed << " " << i;
+    }
+}
+
+TEST(Assert, ReportsMessageAndPositionWithoutStopping) {
+    std::vector<std::string> lines;
+    eng::setLogSink([&](eng::LogLevel, const std::string& l) { lines.push_back(l); });
+    int before = eng::assertCount();
+    ENG_ASSERT(1 + 1 == 3, "data get error!");
+    eng::resetLogSink();
+    EXPECT_EQ(eng::assertCount(), before + 1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Assert failed: data get error!");
+    EXPECT_NE(lines[1].find("base_test.cpp"), std::string::npos);
+}
+
+}  // namespace

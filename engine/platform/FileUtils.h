@@ -1,0 +1,40 @@
+#pragma once
+// File access for the game: the read-only asset tree (names relative to the asset root) and the
+// writable directory for saves. Reads are whole-file and size-capped.
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    void setAssetRoot(const std::string& dir);      // stored with a trailing '/'
+    const std::string& getAssetRoot() const { return assetRoot_; }
+    void setWritablePath(const std::string& dir);   // created when missing; trailing '/'
+    const std::string& getWritablePath() const { return writablePath_; }
+
+    // An asset name resolved against the asset root. Absolute paths are returned unchanged.
+    // A relative name that would climb out of the root ("..") resolves to "" and is logged.
+    std::string fullPathForFilename(const std::string& name) const;
+    // True for an existing regular file; the name may be relative to the asset root or absolute.
+    bool isFileExist(const std::string& name) const;
+    // The whole file, or nullopt (logged) when it is missing, unreadable or larger than maxBytes.
+    std::optional<std::string> getFileData(const std::string& name,
+                                           size_t maxBytes = kDefaultMaxBytes) const;
+
+    static constexpr size_t kDefaultMaxBytes = size_t(64) << 20;
+
+private:
+    std::string assetRoot_ = "assets/";
+    std::string writablePath_ = "./";
+};
+
+// Writes data to path through a temporary file in the same directory: written, fsync'ed and
+// closed with every result checked, renamed over path, then the directory fsync'ed. On any
+// failure the old file is untouched, the temporary removed, the reason logged, and false returned.
+bool writeFileAtomically(const std::string& path, const std::string& data);
+
+}  // namespace eng
