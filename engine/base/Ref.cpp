@@ -21,8 +21,9 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::instance() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed: objects may be released during static destruction.
+    static auto* pool = new AutoreleasePool;
+    return *pool;
 }
 
 void AutoreleasePool::drain() {

@@ -1,0 +1,189 @@
+#include "engine/core/Director.h"
+
+#include <algorithm>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+Director& Director::instance() {
+    // Never destroyed: nodes released during static destruction still reach it.
+    static auto* d = new Director;
+    return *d;
+}
+
+Director::Director() : device_(std::make_unique<NullRenderDevice>()) {}
+
+// --- scenes --------------------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene || running_) return;
+    pushScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (stack_.empty()) {
+        pushScene(scene);
+        return;
+    }
+    stack_.back() = scene;
+    next_ = scene;
+    nextIsReplace_ = true;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    stack_.emplace_back(scene);
+    next_ = scene;
+    nextIsReplace_ = false;
+}
+
+void Director::popScene() {
+    if (stack_.empty()) return;
+    stack_.pop_back();
+    if (stack_.empty()) {
+        end();
+        return;
+    }
+    next_ = stack_.back();
+    nextIsReplace_ = true;
+}
+
+std::vector<Scene*> Director::sceneStack() const {
+    std::vector<Scene*> v;
+    for (auto& s : stack_) v.push_back(s.get());
+    return v;
+}
+
+void Director::applyPendingScene() {
+    RefPtr<Scene> next = std::move(next_);
+    next_.reset();
+    if (!next || next == running_) return;
+    bool fromTransition = dynamic_cast<TransitionFade*>(running_.get()) != nullptr;
+    bool toTransition = dynamic_cast<TransitionFade*>(next.get()) != nullptr;
+    previous_ = running_;
+    if (running_ && !toTransition) {
+        running_->onExitTransitionDidStart();
+        running_->onExit();
+        if (nextIsReplace_) running_->cleanup();
+    }
+    running_ = next;
+    if (fromTransition) {
+        running_->onEnterTransitionDidFinish();
+    } else if (!running_->isRunning()) {
+        running_->onEnter();
+        running_->onEnterTransitionDidFinish();
+    }
+    previous_.reset();
+}
+
+// --- time ----------------------------------------------------------------------------------
+
+void Director::step(float dt) {
+    ++frames_;
+    totalTime_ += dt;
+    if (!paused_) {
+        // Actions first, so an action started by a schedule gets its first step next frame.
+        actions_.update(dt * scheduler_.getTimeScale());
+        scheduler_.update(dt);
+    }
+    if (next_) applyPendingScene();
+    device_->beginFrame(clear_);
+    drawScene();
+    device_->endFrame();
+    AutoreleasePool::instance().drain();
+}
+
+void Director::drawScene() {
+    if (!running_) return;
+    DrawContext ctx;
+    ctx.device = device_.get();
+    running_->visit(ctx);
+}
+
+void Director::pause() { paused_ = true; }
+void Director::resume() { paused_ = false; }
+
+// --- screen --------------------------------------------------------------------------------
+
+void Director::setFrameSize(float w, float h) {
+    if (w > 0 && h > 0) frameSize_ = Size(w, h);
+}
+
+void Director::setDesignResolutionSize(float w, float h) {
+    if (w > 0 && h > 0) designSize_ = Size(w, h);
+}
+
+Vec2 Director::convertToGL(const Vec2& v) const {
+    return {v.x * designSize_.width / frameSize_.width,
+            (frameSize_.height - v.y) * designSize_.height / frameSize_.height};
+}
+
+Vec2 Director::convertToUI(const Vec2& s) const {
+    return {s.x * frameSize_.width / designSize_.width,
+            frameSize_.height - s.y * frameSize_.height / designSize_.height};
+}
+
+void Director::setRenderDevice(std::unique_ptr<RenderDevice> device) {
+    device_ = device ? std::move(device) : std::make_unique<NullRenderDevice>();
+}
+
+// --- input ---------------------------------------------------------------------------------
+
+void Director::handleTouches(TouchDispatcher::Phase phase, const std::vector<std::pair<int, Vec2>>& viewPoints) {
+    std::vector<TouchDispatcher::Point> pts;
+    pts.reserve(viewPoints.size());
+    for (auto& [id, v] : viewPoints) pts.push_back({id, convertToGL(v), v});
+    touches_.handle(phase, pts);
+}
+
+void Director::addKeypadDelegate(Layer* layer) {
+    if (std::find(keypad_.begin(), keypad_.end(), layer) == keypad_.end()) keypad_.push_back(layer);
+}
+
+void Director::removeKeypadDelegate(Layer* layer) {
+    keypad_.erase(std::remove(keypad_.begin(), keypad_.end(), layer), keypad_.end());
+}
+
+void Director::keyBack() {
+    // Copy: a handler may remove layers (and so keypad receivers).
+    auto receivers = keypad_;
+    for (Layer* l : receivers)
+        if (std::find(keypad_.begin(), keypad_.end(), l) != keypad_.end()) l->keyBackClicked();
+}
+
+void Director::keyMenu() {
+    auto receivers = keypad_;
+    for (Layer* l : receivers)
+        if (std::find(keypad_.begin(), keypad_.end(), l) != keypad_.end()) l->keyMenuClicked();
+}
+
+// --- end -----------------------------------------------------------------------------------
+
+void Director::reset() {
+    next_.reset();
+    if (running_) {
+        if (running_->isRunning()) running_->onExit();
+        running_->cleanup();
+    }
+    for (auto& s : stack_)
+        if (s != running_) s->cleanup();
+    running_.reset();
+    stack_.clear();
+    AutoreleasePool::instance().drain();
+    actions_.removeAllActions();
+    scheduler_.unscheduleAll();
+    touches_.removeAllDelegates();
+    touches_.setEnabled(true);
+    keypad_.clear();
+    paused_ = false;
+    ended_ = false;
+    frames_ = 0;
+    totalTime_ = 0;
+    scheduler_.setTimeScale(1.0f);
+    AutoreleasePool::instance().drain();
+}
+
+}  // namespace eng

@@ -1,0 +1,116 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/core/ActionManager.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TouchDispatcher.h"
+
+namespace eng {
+
+class Scene;
+class Layer;
+
+// The application's life-cycle receiver, implemented by the game.
+class Application {
+public:
+    virtual ~Application() = default;
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+};
+
+// Owns the scene stack, the scheduler, the action manager and the touch dispatcher, and advances
+// them all with step(dt). Scene changes requested during a frame take effect at the start of the
+// next step, as on a phone.
+class Director {
+public:
+    static Director& instance();
+
+    // --- scenes ----------------------------------------------------------------------------
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const { return running_.get(); }
+    // While a scene change is being applied: the scene that was running before it.
+    Scene* previousRunningScene() const { return previous_.get(); }
+    // Bottom to top, the running scene last (a pending change already applied).
+    std::vector<Scene*> sceneStack() const;
+
+    // --- time ------------------------------------------------------------------------------
+    void step(float dt);
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    unsigned long getTotalFrames() const { return frames_; }
+    double getTotalTime() const { return totalTime_; }
+
+    Scheduler& getScheduler() { return scheduler_; }
+    ActionManager& getActionManager() { return actions_; }
+    TouchDispatcher& getTouchDispatcher() { return touches_; }
+
+    // --- screen ----------------------------------------------------------------------------
+    // The window's size in pixels; the design area is stretched over it.
+    void setFrameSize(float width, float height);
+    Size getFrameSize() const { return frameSize_; }
+    void setDesignResolutionSize(float width, float height);
+    Size getWinSize() const { return designSize_; }
+    Size getVisibleSize() const { return designSize_; }
+    Vec2 getVisibleOrigin() const { return {}; }
+    // Window pixels (origin top-left) to scene points (origin bottom-left).
+    Vec2 convertToGL(const Vec2& view) const;
+    Vec2 convertToUI(const Vec2& scene) const;
+
+    void setRenderDevice(std::unique_ptr<RenderDevice> device);
+    RenderDevice& getRenderDevice() { return *device_; }
+    void setClearColor(Color4B c) { clear_ = c; }
+    // Draws the running scene into the device (without beginning or ending a frame).
+    void drawScene();
+
+    // --- input -----------------------------------------------------------------------------
+    // Touches in window pixels.
+    void handleTouches(TouchDispatcher::Phase phase, const std::vector<std::pair<int, Vec2>>& viewPoints);
+    void keyBack();
+    void keyMenu();
+    void addKeypadDelegate(Layer* layer);
+    void removeKeypadDelegate(Layer* layer);
+
+    // --- end -------------------------------------------------------------------------------
+    // Asks the host to close: the main loop ends after the current frame.
+    void end() { ended_ = true; }
+    bool isEnded() const { return ended_; }
+    // Tears down every scene and all engine state (used at exit and between tests).
+    void reset();
+
+private:
+    Director();
+    void applyPendingScene();
+
+    std::vector<RefPtr<Scene>> stack_;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    RefPtr<Scene> previous_;
+    bool nextIsReplace_ = false;
+    bool paused_ = false;
+    bool ended_ = false;
+    double animationInterval_ = 1.0 / 60.0;
+    unsigned long frames_ = 0;
+    double totalTime_ = 0;
+    Size frameSize_{800, 480};
+    Size designSize_{800, 480};
+    Color4B clear_{0, 0, 0, 255};
+
+    Scheduler scheduler_;
+    ActionManager actions_;
+    TouchDispatcher touches_;
+    std::vector<Layer*> keypad_;
+    std::unique_ptr<RenderDevice> device_;
+};
+
+}  // namespace eng

@@ -1,0 +1,103 @@
+#pragma once
+// The engine's face to a drawing backend. Nodes draw by emitting textured, coloured triangles in
+// scene points (design resolution, origin bottom-left); the device maps them to its pixels.
+// The null device draws nothing but still knows image sizes, so headless tests see real sizes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace eng {
+
+class Texture2D;
+
+struct Vertex {
+    Vec2 pos;
+    Vec2 uv;  // texture coordinates in [0, 1], v down (row 0 is the image's top)
+    Color4B color;
+};
+
+enum class BlendMode : uint8_t { Alpha, Additive };
+
+// An image in memory: RGBA8, row 0 at the top. `pixels` may be empty (null device: size only).
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    bool ok() const { return width > 0 && height > 0; }
+};
+
+struct TextRequest {
+    std::string text;      // UTF-8, may hold '\n'
+    std::string fontName;  // e.g. "Arial", "微软雅黑"
+    float fontSize = 12;
+    Size dimensions;       // 0 x 0: as large as the text
+    int hAlign = 0;        // 0 left, 1 centre, 2 right
+    int vAlign = 0;        // 0 top, 1 centre, 2 bottom
+};
+
+// Whatever the device keeps for a texture (GPU handle, surface). Owned by the Texture2D.
+class TextureHandle {
+public:
+    virtual ~TextureHandle() = default;
+};
+
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+
+    // Decoding may run on the texture loader thread; it must not touch device state.
+    virtual DecodedImage decodeImage(const std::string& fullPath) = 0;
+    // Rasterises text; the null device only measures it. Engine thread.
+    virtual DecodedImage renderText(const TextRequest& request) = 0;
+    // Engine thread. May return null (null device).
+    virtual std::unique_ptr<TextureHandle> createTexture(const DecodedImage& image) = 0;
+    virtual std::unique_ptr<TextureHandle> createRenderTarget(int width, int height) = 0;
+
+    virtual void beginFrame(Color4B clear) = 0;
+    virtual void endFrame() = 0;
+    // Redirects drawing into a render target texture until endTarget(). Positions are still in
+    // scene points; the target covers the whole design area.
+    virtual void beginTarget(Texture2D* target, Color4B clear) = 0;
+    virtual void endTarget() = 0;
+    // texture may be null (untextured, colour only).
+    virtual void drawTriangles(const Texture2D* texture, const Vertex* vertices, size_t count,
+                               BlendMode blend) = 0;
+};
+
+// The device that draws nothing. Image sizes come from the PNG/JPEG headers, text is measured
+// with a simple metric (half the font size per ASCII character, the full size per wide one).
+class NullRenderDevice : public RenderDevice {
+public:
+    DecodedImage decodeImage(const std::string& fullPath) override;
+    DecodedImage renderText(const TextRequest& request) override;
+    std::unique_ptr<TextureHandle> createTexture(const DecodedImage&) override { return nullptr; }
+    std::unique_ptr<TextureHandle> createRenderTarget(int, int) override { return nullptr; }
+    void beginFrame(Color4B) override { ++frames_; }
+    void endFrame() override {}
+    void beginTarget(Texture2D*, Color4B) override {}
+    void endTarget() override {}
+    void drawTriangles(const Texture2D*, const Vertex*, size_t count, BlendMode) override {
+        triangles_ += count / 3;
+    }
+    long framesDrawn() const { return frames_; }
+    long trianglesDrawn() const { return triangles_; }
+
+private:
+    long frames_ = 0;
+    long triangles_ = 0;
+};
+
+// Emits a quad of node-space corners (bottom-left, bottom-right, top-left, top-right) with their
+// texture coordinates, transformed by `world`.
+void drawQuad(RenderDevice& device, const Affine& world, const Texture2D* texture, const Vec2 corners[4],
+              const Vec2 uvs[4], Color4B color, BlendMode blend = BlendMode::Alpha);
+
+// Reads width and height from a PNG or JPEG header without decoding. False when the file is
+// missing or not one of those formats.
+bool readImageSize(const std::string& fullPath, int& width, int& height);
+bool readImageSizeFromMemory(const std::string& bytes, int& width, int& height);
+
+}  // namespace eng

@@ -1,0 +1,146 @@
+#include "engine/core/TouchDispatcher.h"
+
+#include <algorithm>
+
+namespace eng {
+
+void TouchDispatcher::add(std::unique_ptr<Handler> h) {
+    removeDelegate(h->delegate);
+    h->order = ++nextOrder_;
+    auto before = [](const Handler& a, const Handler& b) {
+        bool at = a.targeted != nullptr, bt = b.targeted != nullptr;
+        if (at != bt) return at;
+        if (a.priority != b.priority) return a.priority < b.priority;
+        return a.order < b.order;
+    };
+    auto it = std::upper_bound(handlers_.begin(), handlers_.end(), h,
+                               [&](const auto& x, const auto& y) { return before(*x, *y); });
+    handlers_.insert(it, std::move(h));
+}
+
+void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* d, int priority, bool swallows) {
+    auto h = std::make_unique<Handler>();
+    h->delegate = d;
+    h->targeted = d;
+    h->priority = priority;
+    h->swallows = swallows;
+    add(std::move(h));
+}
+
+void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* d, int priority) {
+    auto h = std::make_unique<Handler>();
+    h->delegate = d;
+    h->standard = d;
+    h->priority = priority;
+    h->swallows = false;
+    add(std::move(h));
+}
+
+void TouchDispatcher::removeDelegate(const void* d) {
+    for (auto& h : handlers_)
+        if (h->delegate == d) h->removed = true;
+    compact();
+}
+
+void TouchDispatcher::removeAllDelegates() {
+    for (auto& h : handlers_) h->removed = true;
+    compact();
+}
+
+void TouchDispatcher::setPriority(const void* d, int priority) {
+    for (auto& h : handlers_)
+        if (h->delegate == d && !h->removed) {
+            if (h->targeted) addTargetedDelegate(h->targeted, priority, h->swallows);
+            else addStandardDelegate(h->standard, priority);
+            return;
+        }
+}
+
+bool TouchDispatcher::isRegistered(const void* d) const {
+    return std::any_of(handlers_.begin(), handlers_.end(),
+                       [d](const auto& h) { return h->delegate == d && !h->removed; });
+}
+
+void TouchDispatcher::compact() {
+    if (dispatching_) return;
+    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [](const auto& h) { return h->removed; }),
+                    handlers_.end());
+}
+
+const Touch* TouchDispatcher::findTouch(int id) const {
+    auto it = touches_.find(id);
+    return it == touches_.end() ? nullptr : it->second.get();
+}
+
+void TouchDispatcher::handle(Phase phase, const std::vector<Point>& points) {
+    if (!enabled_ || points.empty()) return;
+    // Update the touch records first.
+    std::vector<Touch*> event;
+    for (const Point& p : points) {
+        auto it = touches_.find(p.id);
+        if (phase == Phase::Began) {
+            auto t = std::make_unique<Touch>();
+            t->id = p.id;
+            t->location = t->previousLocation = t->startLocation = p.scene;
+            t->viewLocation = p.view;
+            event.push_back(t.get());
+            touches_[p.id] = std::move(t);
+        } else {
+            if (it == touches_.end()) continue;  // a finger we never saw go down
+            Touch* t = it->second.get();
+            t->previousLocation = t->location;
+            t->location = p.scene;
+            t->viewLocation = p.view;
+            event.push_back(t);
+        }
+    }
+    if (event.empty()) return;
+
+    ++dispatching_;
+    std::vector<Handler*> snapshot;
+    for (auto& h : handlers_) snapshot.push_back(h.get());
+    std::vector<Touch*> rest;
+    for (Touch* t : event) {
+        bool swallowed = false;
+        for (Handler* h : snapshot) {
+            if (!h->targeted) break;
+            if (h->removed) continue;
+            auto claim = std::find(h->claimed.begin(), h->claimed.end(), t->id);
+            bool claimedHere = false;
+            if (phase == Phase::Began) {
+                if (h->targeted->onTouchBegan(t) && !h->removed) {
+                    h->claimed.push_back(t->id);
+                    claimedHere = true;
+                }
+            } else if (claim != h->claimed.end()) {
+                claimedHere = true;
+                if (phase != Phase::Moved) h->claimed.erase(claim);
+                if (phase == Phase::Moved) h->targeted->onTouchMoved(t);
+                else if (phase == Phase::Ended) h->targeted->onTouchEnded(t);
+                else h->targeted->onTouchCancelled(t);
+            }
+            if (claimedHere && h->swallows) {
+                swallowed = true;
+                break;
+            }
+        }
+        if (!swallowed) rest.push_back(t);
+    }
+    if (!rest.empty()) {
+        for (Handler* h : snapshot) {
+            if (h->targeted || h->removed) continue;
+            switch (phase) {
+                case Phase::Began: h->standard->onTouchesBegan(rest); break;
+                case Phase::Moved: h->standard->onTouchesMoved(rest); break;
+                case Phase::Ended: h->standard->onTouchesEnded(rest); break;
+                case Phase::Cancelled: h->standard->onTouchesCancelled(rest); break;
+            }
+        }
+    }
+    --dispatching_;
+    compact();
+    if (phase == Phase::Ended || phase == Phase::Cancelled)
+        for (Touch* t : event) touches_.erase(t->id);
+}
+
+}  // namespace eng

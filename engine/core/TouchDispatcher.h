@@ -1,0 +1,58 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Touch.h"
+
+namespace eng {
+
+// Delivers platform touches: targeted receivers first (ascending priority, then registration
+// order), then standard receivers. Receivers may register or unregister during delivery; such
+// changes take effect for the next event.
+class TouchDispatcher {
+public:
+    enum class Phase { Began, Moved, Ended, Cancelled };
+
+    void addTargetedDelegate(TargetedTouchDelegate* d, int priority, bool swallows);
+    void addStandardDelegate(StandardTouchDelegate* d, int priority);
+    void removeDelegate(const void* d);
+    void removeAllDelegates();
+    void setPriority(const void* d, int priority);
+    bool isRegistered(const void* d) const;
+
+    // Platform entry: one event for a set of fingers. Positions in scene points; view positions
+    // in window pixels (may equal the scene ones when the platform has no window).
+    struct Point {
+        int id;
+        Vec2 scene;
+        Vec2 view;
+    };
+    void handle(Phase phase, const std::vector<Point>& points);
+
+    void setEnabled(bool on) { enabled_ = on; }
+    const Touch* findTouch(int id) const;
+    size_t activeTouchCount() const { return touches_.size(); }
+
+private:
+    struct Handler {
+        void* delegate;
+        TargetedTouchDelegate* targeted = nullptr;
+        StandardTouchDelegate* standard = nullptr;
+        int priority;
+        bool swallows;
+        unsigned long order;
+        std::vector<int> claimed;  // touch ids claimed by a targeted receiver
+        bool removed = false;
+    };
+    void add(std::unique_ptr<Handler> h);
+    void compact();
+
+    std::vector<std::unique_ptr<Handler>> handlers_;  // sorted: targeted first, then by priority
+    std::map<int, std::unique_ptr<Touch>> touches_;
+    unsigned long nextOrder_ = 0;
+    int dispatching_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace eng
