@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+
+namespace {
+
+using eng::Director;
+using eng::Node;
+using eng::Vec2;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class CoreTest : public ::testing::Test {
+protected:
+    void TearDown() override { Director::instance().reset(); }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) Director::instance().step(kFrame);
+    }
+    static eng::Scene* runScene() {
+        auto* s = eng::Scene::create();
+        Director::instance().runWithScene(s);
+        frames(1);
+        return s;
+    }
+};
+
+struct Recorder : eng::Layer {
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    void onEnter() override { log->push_back(name + ":enter"); Layer::onEnter(); }
+    void onExit() override { log->push_back(name + ":exit"); Layer::onExit(); }
+    void cleanup() override { log->push_back(name + ":cleanup"); Layer::cleanup(); }
+};
+
+eng::Scene* sceneWith(std::vector<std::string>& log, const std::string& name) {
+    auto* s = eng::Scene::create();
+    auto* r = new Recorder;
+    r->init();
+    r->log = &log;
+    r->name = name;
+    s->addChild(r);
+    r->release();
+    return s;
+}
+
+TEST_F(CoreTest, ChildrenAreOrderedByZThenInsertion) {
+    auto* root = Node::create();
+    std::vector<Node*> kids;
+    for (int z : {2, -1, 2, 0, -1}) {
+        auto* n = Node::create();
+        root->addChild(n, z, int(kids.size()));
+        kids.push_back(n);
+    }
+    std::vector<int> tags;
+    for (Node* c : root->getChildren()) tags.push_back(c->getTag());
+    EXPECT_EQ(tags, (std::vector<int>{1, 4, 3, 0, 2}));
+    root->reorderChild(kids[1], 5);  // moves to the end
+    EXPECT_EQ(root->getChildren().back(), kids[1]);
+    EXPECT_EQ(root->getChildByTag(3), kids[3]);
+    root->removeChildByTag(3);
+    EXPECT_EQ(root->getChildByTag(3), nullptr);
+    EXPECT_EQ(root->getChildrenCount(), 4u);
+}
+
+TEST_F(CoreTest, BoundingBoxUnderRotationAndScale) {
+    auto* n = Node::create();
+    n->setContentSize({100, 50});
+    n->setAnchorPoint({0.5f, 0.5f});
+    n->setPosition(200, 100);
+    EXPECT_EQ(n->boundingBox(), eng::Rect(150, 75, 100, 50));
+    n->setRotation(90);  // clockwise: width now runs vertically
+    eng::Rect r = n->boundingBox();
+    EXPECT_NEAR(r.origin.x, 175, 1e-3);
+    EXPECT_NEAR(r.origin.y, 50, 1e-3);
+    EXPECT_NEAR(r.size.width, 50, 1e-3);
+    EXPECT_NEAR(r.size.height, 100, 1e-3);
+    n->setRotation(0);
+    n->setScaleX(2);
+    n->setScaleY(-1);
+    r = n->boundingBox();
+    EXPECT_NEAR(r.origin.x, 100, 1e-3);
+    EXPECT_NEAR(r.size.width, 200, 1e-3);
+    EXPECT_NEAR(r.size.height, 50, 1e-3);
+    // Clockwise means the local +x axis turns towards -y.
+    n->setScale(1);
+    n->setRotation(90);
+    Vec2 tip = n->convertToWorldSpaceAR({10, 0});
+    EXPECT_NEAR(tip.x, 200, 1e-3);
+    EXPECT_NEAR(tip.y, 90, 1e-3);
+}
+
+TEST_F(CoreTest, WorldAndNodeSpaceRoundTrip) {
+    auto* parent = Node::create();
+    parent->setPosition(100, 50);
+    parent->setScale(2);
+    auto* child = Node::create();
+    child->setContentSize({10, 10});
+    child->setAnchorPoint({0.5f, 0.5f});
+    child->setPosition(20, 30);
+    parent->addChild(child);
+    Vec2 w = child->convertToWorldSpace({0, 0});
+    EXPECT_NEAR(w.x, 100 + 2 * 15, 1e-4);
+    EXPECT_NEAR(w.y, 50 + 2 * 25, 1e-4);
+    Vec2 back = child->convertToNodeSpace(w);
+    EXPECT_NEAR(back.x, 0, 1e-4);
+    EXPECT_NEAR(back.y, 0, 1e-4);
+    EXPECT_NEAR(child->convertToNodeSpaceAR(w).x, -5, 1e-4);
+}
+
+TEST_F(CoreTest, LayersIgnoreAnchorForPosition) {
+    auto* l = eng::Layer::create();
+    l->setPosition(10, 20);
+    EXPECT_EQ(l->boundingBox(), eng::Rect(10, 20, 800, 480));
+}
+
+TEST_F(CoreTest, SchedulesIntervalRepeatDelayAndOnce) {
+    auto* s = runScene();
+    auto* n = Node::create();
+    s->addChild(n);
+    std::vector<unsigned long> every, once, repeated;
+    n->schedule("every", [&](float) { every.push_back(Director::instance().getTotalFrames()); }, 0.1f);
+    n->scheduleOnce("once", [&](float) { once.push_back(Director::instance().getTotalFrames()); }, 0.5f);
+    n->schedule("rep", [&](float) { repeated.push_back(Director::instance().getTotalFrames()); }, 0.25f, 2, 1.0f);
+    unsigned long start = Director::instance().getTotalFrames();
+    frames(120);
+    ASSERT_GE(every.size(), 3u);
+    EXPECT_EQ(every[0] - start, 6u);  // 0.1 s at 60 fps: the sixth frame, not the seventh
+    EXPECT_EQ(every[1] - every[0], 6u);
+    EXPECT_EQ(every.size(), 20u);
+    EXPECT_EQ(once, (std::vector<unsigned long>{start + 30}));
+    EXPECT_EQ(repeated, (std::vector<unsigned long>{start + 60, start + 75, start + 90}));
+    EXPECT_FALSE(n->isScheduled("once"));
+    n->unschedule("every");
+    frames(12);
+    EXPECT_EQ(every.size(), 20u);
+}
+
+TEST_F(CoreTest, UnschedulingOthersAndSelfDuringUpdateIsSafe) {
+    auto* s = runScene();
+    auto* a = Node::create();
+    auto* b = Node::create();
+    s->addChild(a);
+    s->addChild(b);
+    int bCalls = 0, aCalls = 0;
+    a->schedule("kill", [&](float) {
+        ++aCalls;
+        b->removeFromParent();  // b is destroyed here: its timer must not run any more
+        a->unschedule("kill");
+    });
+    b->schedule("tick", [&](float) { ++bCalls; });
+    frames(3);
+    EXPECT_EQ(aCalls, 1);
+    EXPECT_EQ(bCalls, 0);
+}
+
+TEST_F(CoreTest, TimeScaleSlowsSchedules) {
+    auto* s = runScene();
+    int calls = 0;
+    s->schedule("t", [&](float) { ++calls; }, 0.1f);
+    Director::instance().getScheduler().setTimeScale(0.1f);
+    frames(59);
+    EXPECT_EQ(calls, 0);
+    frames(1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(CoreTest, PausedDirectorFreezesSchedulesButDrawsAndDispatches) {
+    auto* s = runScene();
+    int calls = 0;
+    s->schedule("t", [&](float) { ++calls; });
+    Director::instance().pause();
+    frames(10);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(Director::instance().getTotalFrames(), 11u);
+    Director::instance().resume();
+    frames(1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(CoreTest, SchedulesAndActionsPauseWhileNodeIsOffStage) {
+    auto* s = runScene();
+    auto* n = Node::create();
+    n->retain();
+    int calls = 0;
+    n->schedule("t", [&](float) { ++calls; });  // not running yet: created paused
+    frames(2);
+    EXPECT_EQ(calls, 0);
+    s->addChild(n);
+    frames(2);
+    EXPECT_EQ(calls, 2);
+    n->removeFromParentAndCleanup(false);  // exit pauses, no clean-up keeps the timer
+    frames(2);
+    EXPECT_EQ(calls, 2);
+    s->addChild(n);
+    frames(1);
+    EXPECT_EQ(calls, 3);
+    n->removeFromParent();  // with clean-up
+    s->addChild(n);
+    frames(1);
+    EXPECT_EQ(calls, 3);
+    n->release();
+}
+
+TEST_F(CoreTest, PushPopAndReplaceOrderLifeCycles) {
+    std::vector<std::string> log;
+    auto& d = Director::instance();
+    d.runWithScene(sceneWith(log, "a"));
+    frames(1);
+    d.pushScene(sceneWith(log, "b"));
+    EXPECT_EQ(d.sceneStack().size(), 2u);
+    frames(1);
+    d.popScene();
+    frames(1);
+    d.replaceScene(sceneWith(log, "c"));
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:exit", "b:enter", "b:exit", "b:cleanup", "a:enter",
+                                             "a:exit", "a:cleanup", "c:enter"}));
+    EXPECT_EQ(d.sceneStack().size(), 1u);
+    d.reset();  // while the log still exists
+}
+
+TEST_F(CoreTest, FadeTransitionReplacesAfterItsDuration) {
+    std::vector<std::string> log;
+    auto& d = Director::instance();
+    d.runWithScene(sceneWith(log, "a"));
+    frames(1);
+    auto* next = sceneWith(log, "b");
+    d.replaceScene(eng::TransitionFade::create(0.2f, next));
+    frames(1);
+    EXPECT_NE(dynamic_cast<eng::TransitionFade*>(d.getRunningScene()), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "b:enter"}));
+    int frame = 1;
+    while (d.getRunningScene() != next && frame < 30) {
+        frames(1);
+        ++frame;
+    }
+    EXPECT_EQ(frame, 13);  // 12 frames of fade, then the switch on the next step
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "b:enter", "a:exit", "a:cleanup"}));
+    EXPECT_EQ(d.sceneStack(), std::vector<eng::Scene*>{next});
+    d.reset();
+}
+
+struct Toucher : eng::Layer {
+    std::vector<std::string>* log;
+    std::string name;
+    bool claim = true;
+    bool onTouchBegan(eng::Touch* t) override {
+        log->push_back(name + ":began" + std::to_string(t->getID()));
+        return claim;
+    }
+    void onTouchEnded(eng::Touch* t) override { log->push_back(name + ":ended" + std::to_string(t->getID())); }
+    void onTouchesBegan(const eng::TouchList& ts) override {
+        log->push_back(name + ":all-began" + std::to_string(ts.size()));
+    }
+};
+
+Toucher* toucher(std::vector<std::string>& log, const std::string& name, int priority, bool swallow,
+                 eng::TouchMode mode = eng::TouchMode::OneByOne) {
+    auto* t = new Toucher;
+    t->init();
+    t->autorelease();
+    t->log = &log;
+    t->name = name;
+    t->setTouchMode(mode);
+    t->setTouchPriority(priority);
+    t->setSwallowsTouches(swallow);
+    t->setTouchEnabled(true);
+    return t;
+}
+
+TEST_F(CoreTest, TargetedPriorityClaimAndSwallow) {
+    auto* s = runScene();
+    std::vector<std::string> log;
+    auto* low = toucher(log, "p0", 0, true);
+    auto* high = toucher(log, "m301", -301, false);
+    auto* mid = toucher(log, "m127", -127, true);
+    auto* all = toucher(log, "std", 0, false, eng::TouchMode::AllAtOnce);
+    for (auto* l : {static_cast<eng::Layer*>(low), static_cast<eng::Layer*>(high), static_cast<eng::Layer*>(mid),
+                    static_cast<eng::Layer*>(all)})
+        s->addChild(l);
+    using P = eng::TouchDispatcher::Phase;
+    auto& d = Director::instance();
+    d.handleTouches(P::Began, {{7, {10, 10}}});
+    d.handleTouches(P::Ended, {{7, {10, 10}}});
+    EXPECT_EQ(log, (std::vector<std::string>{"m301:began7", "m127:began7", "m301:ended7", "m127:ended7"}));
+    log.clear();
+    mid->claim = false;  // not claimed: goes on down, to the swallowing p0
+    d.handleTouches(P::Began, {{8, {10, 10}}});
+    EXPECT_EQ(log, (std::vector<std::string>{"m301:began8", "m127:began8", "p0:began8"}));
+    log.clear();
+    low->claim = false;
+    d.handleTouches(P::Began, {{9, {10, 10}}, {10, {20, 20}}});
+    EXPECT_EQ(log.back(), "std:all-began2");
+}
+
+TEST_F(CoreTest, TouchLocationsAreConvertedToScenePoints) {
+    auto& d = Director::instance();
+    d.setFrameSize(1600, 960);
+    auto* s = runScene();
+    std::vector<std::string> log;
+    auto* t = toucher(log, "t", 0, true);
+    s->addChild(t);
+    using P = eng::TouchDispatcher::Phase;
+    d.handleTouches(P::Began, {{3, {160, 960}}});
+    d.handleTouches(P::Moved, {{3, {200, 900}}});
+    const eng::Touch* touch = d.getTouchDispatcher().findTouch(3);
+    ASSERT_NE(touch, nullptr);
+    EXPECT_EQ(touch->getStartLocation(), Vec2(80, 0));
+    EXPECT_EQ(touch->getPreviousLocation(), Vec2(80, 0));
+    EXPECT_EQ(touch->getLocation(), Vec2(100, 30));
+    d.handleTouches(P::Ended, {{3, {200, 900}}});
+    EXPECT_EQ(d.getTouchDispatcher().findTouch(3), nullptr);
+    d.setFrameSize(800, 480);
+}
+
+struct BackLayer : eng::Layer {
+    int* count;
+    void keyBackClicked() override { ++*count; }
+};
+
+TEST_F(CoreTest, BackKeyReachesEveryEnabledRunningLayer) {
+    auto* s = runScene();
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new BackLayer;
+        l->init();
+        l->count = &count;
+        l->setKeypadEnabled(i != 1);
+        s->addChild(l);
+        l->release();
+    }
+    Director::instance().keyBack();
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(CoreTest, AutoreleasePoolDrainsOncePerFrame) {
+    runScene();
+    auto* n = Node::create();
+    n->retain();
+    EXPECT_EQ(n->getReferenceCount(), 2u);
+    frames(1);
+    EXPECT_EQ(n->getReferenceCount(), 1u);
+    EXPECT_FALSE(eng::AutoreleasePool::instance().contains(n));
+    n->release();
+}
+
+}  // namespace
