@@ -1,0 +1,162 @@
+#include "game/data/HeroConfigData.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/XmlGate.h"
+#include "game/data/DataText.h"
+
+namespace {
+
+template <class Int>
+struct IntField {
+    std::string name;
+    Int* value;
+};
+
+// Every integer field with its saved name, in file order (after the three texts).
+template <class Data, class Int = std::conditional_t<std::is_const_v<Data>, const int, int>>
+std::vector<IntField<Int>> intFields(Data& d) {
+    std::vector<IntField<Int>> f = {
+        {"scoreRecord", &d.scoreRecord},
+        {"coinTotal", &d.coinTotal},
+        {"diamondTotal", &d.diamondTotal},
+        {"character", &d.character},
+        {"knife", &d.knife},
+        {"sprint", &d.sprint},
+        {"protectCover", &d.protectCover},
+        {"currentLevel", &d.currentLevel},
+        {"currentChallengeLevelBig", &d.currentChallengeLevelBig},
+        {"currentChallengeLevelSmall", &d.currentChallengeLevelSmall},
+    };
+    for (int i = 0; i < kCharacterCount; ++i) f.push_back({"characterLevel" + std::to_string(i), &d.characterLevel[i]});
+    for (int i = 0; i < kStoryLevelCount; ++i) f.push_back({"levelState" + std::to_string(i), &d.levelState[i]});
+    for (int i = 0; i < kStoryLevelCount; ++i) f.push_back({"levelStar" + std::to_string(i), &d.levelStar[i]});
+    for (int i = 0; i < kCharacterCount; ++i) f.push_back({"characterState" + std::to_string(i), &d.characterState[i]});
+    for (int j = 0; j < kChallengeBigCount; ++j)
+        for (int k = 0; k < kChallengeSmallCount; ++k)
+            f.push_back({"levelChallengeState" + std::to_string(j) + std::to_string(k), &d.levelChallengeState[j][k]});
+    return f;
+}
+
+void clampField(const std::string& name, int& v, int lo, int hi) {
+    if (v >= lo && v <= hi) return;
+    int c = std::clamp(v, lo, hi);
+    eng::logError("HeroConfigData: %s %d is out of range %d..%d, set to %d", name.c_str(), v, lo, hi, c);
+    v = c;
+}
+
+}  // namespace
+
+HeroConfigData* HeroConfigData::sharedHeroConfigData() {
+    static HeroConfigData* instance = [] {
+        auto* d = new HeroConfigData();  // lives for the process
+        d->init();
+        return d;
+    }();
+    return instance;
+}
+
+HeroConfigData::HeroConfigData() = default;
+
+void HeroConfigData::init() { readData(); }
+
+std::string HeroConfigData::filePath() {
+    return eng::FileUtils::instance().getWritablePath() + "HeroConfig.xml";
+}
+
+std::string HeroConfigData::toXml() const {
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    doc.LinkEndChild(new TiXmlComment("personalInfo"));
+    auto* e = new TiXmlElement("personalInfo");
+    e->SetAttribute("userId", userId);
+    e->SetAttribute("loginTime", loginTime);
+    e->SetAttribute("url", url);
+    for (const auto& f : intFields(*this)) e->SetAttribute(f.name, *f.value);
+    doc.LinkEndChild(e);
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
+bool HeroConfigData::writeData() const {
+    std::string path = filePath();
+    if (!eng::writeFileAtomically(path, toXml())) {
+        eng::logError("HeroConfigData: could not save %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void HeroConfigData::readData() {
+    eng::log("HeroConfigData::readPersonalInfoData()");
+    std::string path = filePath();
+    auto& fu = eng::FileUtils::instance();
+    if (!fu.isFileExist(path)) {
+        writeData();
+        return;
+    }
+    auto text = fu.getFileData(path);
+    if (!text) {
+        eng::logError("HeroConfigData: cannot read %s, keeping the defaults", path.c_str());
+        return;
+    }
+    parseXml(*text, path);
+}
+
+bool HeroConfigData::parseXml(std::string_view text, const std::string& what) {
+    auto doc = eng::parseXml(text, what);
+    if (!doc) {
+        eng::logError("HeroConfigData: %s is not a profile, keeping the current values", what.c_str());
+        return false;
+    }
+    // By position: the file is the one writeData() wrote, so names are not compared.
+    const TiXmlAttribute* a = doc->RootElement()->FirstAttribute();
+    std::string* texts[3] = {&userId, &loginTime, &url};
+    const size_t limits[3] = {kUserIdChars, kLoginTimeChars, kUrlChars};
+    for (int i = 0; i < 3 && a; ++i, a = a->Next()) *texts[i] = cutToChars(a->ValueStr(), limits[i]);
+    for (const auto& f : intFields(*this)) {
+        if (!a) break;
+        *f.value = dataTextToInt(a->Value());
+        a = a->Next();
+    }
+    clampIndices();
+    return true;
+}
+
+// Values that index tables elsewhere (store records, level lists, star and state pictures) are
+// kept inside those tables, so a hand-edited or damaged file cannot send a reader out of bounds.
+void HeroConfigData::clampIndices() {
+    clampField("character", character, 0, kCharacterCount - 1);
+    clampField("knife", knife, 0, kKnifeCount - 1);
+    clampField("currentLevel", currentLevel, 0, kStoryLevelCount - 1);
+    clampField("currentChallengeLevelBig", currentChallengeLevelBig, 0, kChallengeBigCount - 1);
+    clampField("currentChallengeLevelSmall", currentChallengeLevelSmall, 0, kChallengeSmallCount - 1);
+    for (int i = 0; i < kCharacterCount; ++i) {
+        clampField("characterLevel" + std::to_string(i), characterLevel[i], -1, kCharacterLevelCount - 1);
+        clampField("characterState" + std::to_string(i), characterState[i], 0, 2);
+    }
+    for (int i = 0; i < kStoryLevelCount; ++i) {
+        clampField("levelState" + std::to_string(i), levelState[i], 0, 2);
+        clampField("levelStar" + std::to_string(i), levelStar[i], 0, 3);
+    }
+    for (int j = 0; j < kChallengeBigCount; ++j)
+        for (int k = 0; k < kChallengeSmallCount; ++k)
+            clampField("levelChallengeState" + std::to_string(j) + std::to_string(k), levelChallengeState[j][k], 0, 2);
+    // The hero's record is [character * 5 + characterLevel[character]]: the selected character
+    // must be owned, else that index falls before its own records.
+    if (characterLevel[character] < 0) {
+        eng::logError("HeroConfigData: selected character %d is not owned, character 0 selected", character);
+        character = 0;
+        if (characterLevel[0] < 0) {
+            eng::logError("HeroConfigData: character 0 has no level, set to 0");
+            characterLevel[0] = 0;
+        }
+    }
+}

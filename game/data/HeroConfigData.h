@@ -1,0 +1,63 @@
+#pragma once
+// The player's profile, kept in "HeroConfig.xml" in the writable directory and written back whole
+// by writeData() whenever a screen changes it. gameMode is run-time only and never saved.
+#include <atomic>
+#include <string>
+#include <string_view>
+
+#include "game/data/StoreConfigData.h"
+
+inline constexpr int kStoryLevelCount = 8;
+inline constexpr int kChallengeBigCount = 8;
+inline constexpr int kChallengeSmallCount = 4;
+inline constexpr size_t kUserIdChars = 19;
+inline constexpr size_t kLoginTimeChars = 19;
+inline constexpr size_t kUrlChars = 99;
+
+class HeroConfigData {
+public:
+    // Created with the defaults on the first call, then init() reads the file (or writes it).
+    static HeroConfigData* sharedHeroConfigData();
+
+    // The defaults; touches no file.
+    HeroConfigData();
+
+    void init();
+    // Loads the file; writes one with the current (default) values when there is none.
+    void readData();
+    // Writes the whole record, atomically: a crash never leaves a torn or empty profile.
+    bool writeData() const;
+
+    // The file's text for the current values, and reading such a text (by attribute position).
+    // parseXml returns false (logged, values untouched) when the text is not a document.
+    std::string toXml() const;
+    bool parseXml(std::string_view text, const std::string& what = "HeroConfig.xml");
+
+    static std::string filePath();  // writable directory + "HeroConfig.xml"
+
+    // Saved fields, in file order.
+    std::string userId = "-1";
+    std::string loginTime = "-1";
+    std::string url = "false";
+    int scoreRecord = 0;
+    int coinTotal = 3000;
+    int diamondTotal = 0;
+    int character = 0;
+    int knife = 0;
+    int sprint = 0;
+    int protectCover = 2;
+    int currentLevel = 0;
+    int currentChallengeLevelBig = 0;
+    int currentChallengeLevelSmall = 0;
+    int characterLevel[kCharacterCount] = {0, 0, -1, -1};
+    int levelState[kStoryLevelCount] = {1, 0, 0, 0, 0, 0, 0, 0};  // 0 locked, 1 open, 2 passed
+    int levelStar[kStoryLevelCount] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int characterState[kCharacterCount] = {2, 2, 0, 0};  // 0 unavailable, 1 for sale, 2 owned
+    int levelChallengeState[kChallengeBigCount][kChallengeSmallCount] = {{1, 0, 0, 0}};
+
+    // Run-time only: 0 story, 1 challenge, 2 endless. Read by the loading thread.
+    std::atomic<int> gameMode{0};
+
+private:
+    void clampIndices();
+};

@@ -1,0 +1,73 @@
+#include "game/data/SettingData.h"
+
+#include <tinyxml.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/XmlGate.h"
+#include "game/data/DataText.h"
+
+SettingData* SettingData::sharedSettingData() {
+    static SettingData* instance = [] {
+        auto* s = new SettingData();  // lives for the process
+        s->init();
+        return s;
+    }();
+    return instance;
+}
+
+SettingData::SettingData() = default;
+
+void SettingData::init() { readData(); }
+
+std::string SettingData::filePath() { return eng::FileUtils::instance().getWritablePath() + "setting.xml"; }
+
+std::string SettingData::toXml() const {
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    doc.LinkEndChild(new TiXmlComment("shoppingRecord"));
+    auto* e = new TiXmlElement("shoppingRecord");
+    e->SetAttribute("musicEnabled", musicEnabled);
+    e->SetAttribute("effectEnabled", effectEnabled);
+    doc.LinkEndChild(e);
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
+bool SettingData::writeData() const {
+    std::string path = filePath();
+    if (!eng::writeFileAtomically(path, toXml())) {
+        eng::logError("SettingData: could not save %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SettingData::readData() {
+    eng::log("SettingData::readData()");
+    std::string path = filePath();
+    auto& fu = eng::FileUtils::instance();
+    if (!fu.isFileExist(path)) {
+        writeData();
+        return;
+    }
+    auto text = fu.getFileData(path);
+    if (!text) {
+        eng::logError("SettingData: cannot read %s, keeping the defaults", path.c_str());
+        return;
+    }
+    parseXml(*text, path);
+}
+
+bool SettingData::parseXml(std::string_view text, const std::string& what) {
+    auto doc = eng::parseXml(text, what);
+    if (!doc) {
+        eng::logError("SettingData: %s is not a settings file, keeping the current values", what.c_str());
+        return false;
+    }
+    const TiXmlElement* e = doc->RootElement();
+    if (const char* v = e->Attribute("musicEnabled")) musicEnabled = dataTextToInt(v);
+    if (const char* v = e->Attribute("effectEnabled")) effectEnabled = dataTextToInt(v);
+    return true;
+}

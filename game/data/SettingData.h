@@ -1,0 +1,27 @@
+#pragma once
+// The two sound switches, kept in "setting.xml" in the writable directory. Callers change the
+// fields and then call writeData().
+#include <string>
+#include <string_view>
+
+class SettingData {
+public:
+    // Created with both switches on at the first call, then init() reads the file (or writes it).
+    static SettingData* sharedSettingData();
+
+    SettingData();  // the defaults; touches no file
+
+    void init();
+    void readData();
+    bool writeData() const;  // atomic replace of the file
+
+    std::string toXml() const;
+    // Reads the attributes by name from the first element, whatever its name; an absent
+    // attribute leaves its field unchanged. False (logged) when the text is not a document.
+    bool parseXml(std::string_view text, const std::string& what = "setting.xml");
+
+    static std::string filePath();  // writable directory + "setting.xml"
+
+    int effectEnabled = 1;
+    int musicEnabled = 1;
+};
