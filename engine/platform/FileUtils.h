@@ -13,7 +13,8 @@ public:
 
     void setAssetRoot(const std::string& dir);      // stored with a trailing '/'
     const std::string& getAssetRoot() const { return assetRoot_; }
-    void setWritablePath(const std::string& dir);   // created when missing; trailing '/'
+    // Stored absolute with a trailing '/'; created (with its parents) when missing.
+    void setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return writablePath_; }
 
     // An asset name resolved against the asset root. Absolute paths are returned unchanged.
@@ -35,6 +36,8 @@ private:
 // Writes data to path through a temporary file in the same directory: written, fsync'ed and
 // closed with every result checked, renamed over path, then the directory fsync'ed. On any
 // failure the old file is untouched, the temporary removed, the reason logged, and false returned.
+// The one exception is a failed directory fsync: the new file is already in place, but since it
+// may not survive a crash, false is returned (logged) all the same.
 bool writeFileAtomically(const std::string& path, const std::string& data);
 
 }  // namespace eng

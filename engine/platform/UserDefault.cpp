@@ -1,0 +1,112 @@
+#include "engine/platform/UserDefault.h"
+
+#include <climits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+// A settings file is a handful of keys; anything near this size is not ours.
+constexpr size_t kMaxFileBytes = size_t(1) << 20;
+
+std::string settingsPath() { return FileUtils::instance().getWritablePath() + UserDefault::kFileName; }
+
+bool fitsInt(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return v.get<unsigned long long>() <= INT_MAX;
+    if (v.is_number_integer()) return v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX;
+    return false;
+}
+
+}  // namespace
+
+UserDefault& UserDefault::instance() {
+    static UserDefault store;
+    return store;
+}
+
+void UserDefault::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    values_.clear();
+    const std::string path = settingsPath();
+    if (!FileUtils::instance().isFileExist(path)) {
+        log("UserDefault: no %s yet, starting empty", path.c_str());
+        return;
+    }
+    const auto data = FileUtils::instance().getFileData(path, kMaxFileBytes);
+    if (!data) {
+        logError("UserDefault: cannot read %s, starting empty", path.c_str());
+        return;
+    }
+    const auto doc = nlohmann::json::parse(*data, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        logError("UserDefault: %s is not a JSON object, starting empty", path.c_str());
+        return;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        if (value.is_boolean()) {
+            values_[key] = value.get<bool>();
+        } else if (fitsInt(value)) {
+            values_[key] = int(value.get<long long>());
+        } else {
+            logError("UserDefault: %s: key \"%s\" is not a boolean or an int, skipped", path.c_str(),
+                     key.c_str());
+        }
+    }
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
+    load();
+    const auto it = values_.find(key);
+    if (it == values_.end() || !std::holds_alternative<bool>(it->second)) return defaultValue;
+    return std::get<bool>(it->second);
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+    load();
+    const auto it = values_.find(key);
+    if (it == values_.end() || !std::holds_alternative<int>(it->second)) return defaultValue;
+    return std::get<int>(it->second);
+}
+
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    load();
+    values_[key] = value;
+    flush();
+}
+
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    load();
+    values_[key] = value;
+    flush();
+}
+
+void UserDefault::flush() {
+    load();
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        std::visit([&doc, &key](auto v) { doc[key] = v; }, value);
+    }
+    // Keys come from the game's code, but a key that is not UTF-8 must not make dump() throw.
+    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!writeFileAtomically(settingsPath(), text)) {
+        logError("UserDefault: settings not saved to %s", settingsPath().c_str());
+    }
+}
+
+const std::map<std::string, UserDefault::Value>& UserDefault::values() {
+    load();
+    return values_;
+}
+
+void UserDefault::reset() {
+    loaded_ = false;
+    values_.clear();
+}
+
+}  // namespace eng
