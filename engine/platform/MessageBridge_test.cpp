@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/platform/MessageBridge.h"
+
+namespace {
+
+TEST(MessageBridge, EncodesCompactAsciiJson) {
+    const eng::MessageParams params = {{"k", "v"}, {"a", "\xC3\xA9"}};
+    const eng::MessageParams none;
+    const eng::MessageParams tricky = {{"q\"", "back\\slash\nline"}};
+    struct Case {
+        std::string name;
+        const eng::MessageParams* params;
+        std::string json;
+    };
+    const std::vector<Case> cases = {
+        {"quitGame", nullptr, R"({"calling_method_name":"quitGame"})"},
+        {"moreGames", nullptr, R"({"calling_method_name":"moreGames"})"},
+        {"\xE6\x9B\xB4\xE5\xA4\x9A\xE6\xB8\xB8\xE6\x88\x8F", nullptr,  // 更多游戏
+         R"({"calling_method_name":"\u66f4\u591a\u6e38\u620f"})"},
+        {"smile\xF0\x9F\x98\x80", nullptr, R"({"calling_method_name":"smile\ud83d\ude00"})"},
+        {"x", &params, R"({"calling_method_name":"x","calling_method_params":{"a":"\u00e9","k":"v"}})"},
+        {"x", &none, R"({"calling_method_name":"x","calling_method_params":{}})"},
+        {"x", &tricky, R"({"calling_method_name":"x","calling_method_params":{"q\"":"back\\slash\nline"}})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eng::encodeMessage(c.name, c.params), c.json) << c.json;
+}
+
+TEST(MessageBridge, InvalidUtf8IsLoggedAndReplaced) {
+    eng::resetLogErrorCount();
+    EXPECT_EQ(eng::encodeMessage("bad\xFF", nullptr), R"({"calling_method_name":"bad\ufffd"})");
+    EXPECT_EQ(eng::logErrorCount(), 1);
+}
+
+TEST(MessageBridge, SendRecordsAndDeliversNonEmptyMessages) {
+    auto& bridge = eng::MessageBridge::instance();
+    bridge.clearHistory();
+    bridge.setReceiver(nullptr);
+    bridge.send("quitGame");  // no receiver: recorded, dropped
+    std::vector<std::string> received;
+    bridge.setReceiver([&](const std::string& json) { received.push_back(json); });
+    bridge.send("");
+    const eng::MessageParams params = {{"k", "v"}};
+    bridge.send("moreGames", &params);
+    const std::vector<std::string> expected = {
+        R"({"calling_method_name":"quitGame"})",
+        R"({"calling_method_name":"moreGames","calling_method_params":{"k":"v"}})"};
+    EXPECT_EQ(bridge.sentMessages(), expected);
+    EXPECT_EQ(received, std::vector<std::string>{expected[1]});
+
+    // A receiver that answers by sending again sees its own message intact.
+    received.clear();
+    bridge.setReceiver([&](const std::string& json) {
+        received.push_back(json);
+        if (received.size() < 50) eng::MessageBridge::instance().send("again");
+    });
+    bridge.send("first");
+    EXPECT_EQ(received.size(), 50u);
+    EXPECT_EQ(received[0], R"({"calling_method_name":"first"})");
+    EXPECT_EQ(bridge.sentMessages().size(), 52u);
+    bridge.setReceiver(nullptr);
+    bridge.clearHistory();
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = eng::FileUtils::instance().getWritablePath();
+        dir_ = fs::temp_directory_path() /
+               ("kwafe_ud_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        use(dir_);
+        eng::resetLogErrorCount();
+    }
+    void TearDown() override {
+        eng::FileUtils::instance().setWritablePath(saved_);
+        eng::UserDefault::instance().reset();
+        fs::remove_all(dir_);
+    }
+    static void use(const fs::path& dir) {
+        eng::FileUtils::instance().setWritablePath(dir.string());
+        eng::UserDefault::instance().reset();
+    }
+    fs::path file() const { return dir_ / eng::UserDefault::kFileName; }
+    void put(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
+    nlohmann::json onDisk() const {
+        std::ifstream in(file());
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    fs::path dir_;
+    std::string saved_;
+};
+
+TEST_F(UserDefaultTest, ValuesSurviveAReloadAndEverySetIsSaved) {
+    auto& ud = eng::UserDefault::instance();
+    EXPECT_FALSE(ud.getBoolForKey("music"));
+    EXPECT_TRUE(ud.getBoolForKey("music", true));
+    EXPECT_EQ(ud.getIntegerForKey("coins", 7), 7);
+    EXPECT_FALSE(fs::exists(file()));
+
+    ud.setBoolForKey("music", true);
+    EXPECT_EQ(onDisk(), (nlohmann::json{{"music", true}}));
+    ud.setIntegerForKey("coins", -2147483647 - 1);
+    ud.setIntegerForKey("lottery", 3);
+    ud.setIntegerForKey("lottery", 4);
+    EXPECT_EQ(onDisk(), (nlohmann::json{{"music", true}, {"coins", -2147483647 - 1}, {"lottery", 4}}));
+
+    ud.reset();
+    EXPECT_TRUE(ud.getBoolForKey("music"));
+    EXPECT_EQ(ud.getIntegerForKey("coins"), -2147483647 - 1);
+    EXPECT_EQ(ud.getIntegerForKey("lottery"), 4);
+    // A key of the other kind reads as the default.
+    EXPECT_EQ(ud.getIntegerForKey("music", 9), 9);
+    EXPECT_TRUE(ud.getBoolForKey("lottery", true));
+    EXPECT_EQ(eng::logErrorCount(), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(UserDefaultTest, SetKeepsTheKeysAlreadyInTheFile) {
+    put(R"({"a": true, "b": 12})");
+    eng::UserDefault::instance().setIntegerForKey("c", 1);
+    EXPECT_EQ(onDisk(), (nlohmann::json{{"a", true}, {"b", 12}, {"c", 1}}));
+}
+
+TEST_F(UserDefaultTest, ValuesOfOtherTypesAreSkipped) {
+    put(R"({"ok": false, "n": 2147483647, "neg": -5, "s": "x", "f": 1.5, "big": 2147483648,
+            "small": -2147483649, "huge": 18446744073709551615, "arr": [1], "obj": {"a": 1},
+            "nul": null})");
+    const auto& values = eng::UserDefault::instance().values();
+    const std::map<std::string, eng::UserDefault::Value> expected = {
+        {"ok", false}, {"n", 2147483647}, {"neg", -5}};
+    EXPECT_EQ(values, expected);
+    EXPECT_EQ(eng::logErrorCount(), 8);
+}
+
+TEST_F(UserDefaultTest, BadFilesAreTreatedAsEmpty) {
+    const std::vector<std::string> files = {
+        "", "{", "[1, 2]", "null", "42", "{\"a\": tru}", "\xff\xfe{}",
+        std::string("{\"a\":\0true}", 11),
+        std::string(200000, '[') + std::string(200000, ']'),
+        "{\"a\": \"" + std::string(2 << 20, 'x') + "\"}",
+    };
+    for (const auto& text : files) {
+        put(text);
+        eng::UserDefault::instance().reset();
+        eng::resetLogErrorCount();
+        EXPECT_TRUE(eng::UserDefault::instance().values().empty()) << text.substr(0, 20);
+        EXPECT_GE(eng::logErrorCount(), 1) << text.substr(0, 20);
+        EXPECT_TRUE(eng::UserDefault::instance().getBoolForKey("a", true));
+    }
+    // The next save replaces the bad file with a good one.
+    eng::UserDefault::instance().setBoolForKey("a", false);
+    EXPECT_EQ(onDisk(), (nlohmann::json{{"a", false}}));
+}
+
+TEST_F(UserDefaultTest, ResetFollowsTheWritableDirectory) {
+    auto& ud = eng::UserDefault::instance();
+    ud.setIntegerForKey("k", 1);
+    use(dir_ / "other");
+    EXPECT_EQ(ud.getIntegerForKey("k", -1), -1);
+    ud.setIntegerForKey("k", 2);
+    use(dir_);
+    EXPECT_EQ(ud.getIntegerForKey("k"), 1);
+}
+
+TEST_F(UserDefaultTest, AFailedSaveKeepsTheValueInMemory) {
+    auto& ud = eng::UserDefault::instance();
+    ud.setIntegerForKey("k", 1);
+    fs::remove_all(dir_);
+    ud.setIntegerForKey("k", 2);
+    EXPECT_GE(eng::logErrorCount(), 1);
+    EXPECT_EQ(ud.getIntegerForKey("k"), 2);
+}
+
+}  // namespace
