@@ -2,6 +2,7 @@
 // Actions made of other actions. They retain their inner actions; create(), clone() and
 // reverse() return autoreleased actions. Composites stop at once (and touch nothing more) when an
 // inner action stops them, for example a call-back that removes the node.
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -36,7 +37,7 @@ public:
 private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<float> ends_;  // cumulative end time of each action
-    size_t current_ = 0;
+    std::size_t current_ = 0;
     bool currentStarted_ = false;
 };
 
