@@ -39,7 +39,7 @@ private:
     Calls* c_;
 };
 
-class AudioTest : public ::testing::Test {
+class PlatformAudio : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("kwafe_audio_" + std::to_string(::getpid()));
@@ -66,7 +66,7 @@ protected:
     std::string savedRoot_;
 };
 
-TEST_F(AudioTest, EffectsAreRecordedInOrderWithIncreasingIds) {
+TEST_F(PlatformAudio, EffectsAreRecordedInOrderWithIncreasingIds) {
     auto& audio = eng::Audio::instance();
     Calls calls;
     audio.setBackend(std::make_unique<FakeBackend>(&calls));
@@ -90,7 +90,7 @@ TEST_F(AudioTest, EffectsAreRecordedInOrderWithIncreasingIds) {
     EXPECT_EQ(eng::logErrorCount(), 0);
 }
 
-TEST_F(AudioTest, MissingOrRefusedFilesAreLoggedButRecorded) {
+TEST_F(PlatformAudio, MissingOrRefusedFilesAreLoggedButRecorded) {
     auto& audio = eng::Audio::instance();
     Calls calls;
     audio.setBackend(std::make_unique<FakeBackend>(&calls));
@@ -107,7 +107,7 @@ TEST_F(AudioTest, MissingOrRefusedFilesAreLoggedButRecorded) {
     EXPECT_NE(calls.log[0].find(full("music/missing.mp3")), std::string::npos);
 }
 
-TEST_F(AudioTest, MusicStateFollowsPlayPauseResumeStop) {
+TEST_F(PlatformAudio, MusicStateFollowsPlayPauseResumeStop) {
     auto& audio = eng::Audio::instance();
     Calls calls;
     audio.setBackend(std::make_unique<FakeBackend>(&calls));
@@ -132,7 +132,7 @@ TEST_F(AudioTest, MusicStateFollowsPlayPauseResumeStop) {
                                                   "resume", "music " + full("music/b.mp3"), "stop"}));
 }
 
-TEST_F(AudioTest, NullBackendRecordsOnly) {
+TEST_F(PlatformAudio, NullBackendRecordsOnly) {
     auto& audio = eng::Audio::instance();
     audio.playBackgroundMusic("music/a.mp3");
     audio.playEffect("music/b.mp3");
@@ -142,7 +142,7 @@ TEST_F(AudioTest, NullBackendRecordsOnly) {
     EXPECT_EQ(audio.playedEffects(), std::vector<std::string>{"music/b.mp3"});
 }
 
-TEST_F(AudioTest, VolumeIsClamped) {
+TEST_F(PlatformAudio, VolumeIsClamped) {
     auto& audio = eng::Audio::instance();
     const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {-1.0f, 0.0f}, {2.0f, 1.0f},
                                              {0.0f, 0.0f},   {1.0f, 1.0f},  {-INFINITY, 0.0f}};

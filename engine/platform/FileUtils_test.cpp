@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileUtilsTest : public ::testing::Test {
+class PlatformFileUtils : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
@@ -52,7 +52,7 @@ protected:
     std::string savedRoot_;
 };
 
-TEST_F(FileUtilsTest, ResolvesNamesAgainstTheRootAndRefusesClimbingOut) {
+TEST_F(PlatformFileUtils, ResolvesNamesAgainstTheRootAndRefusesClimbingOut) {
     auto& fu = eng::FileUtils::instance();
     fu.setAssetRoot("root");
     EXPECT_EQ(fu.getAssetRoot(), "root/");
@@ -79,7 +79,7 @@ TEST_F(FileUtilsTest, ResolvesNamesAgainstTheRootAndRefusesClimbingOut) {
     }
 }
 
-TEST_F(FileUtilsTest, FileExistsOnlyForRegularFiles) {
+TEST_F(PlatformFileUtils, FileExistsOnlyForRegularFiles) {
     auto& fu = eng::FileUtils::instance();
     fu.setAssetRoot(dir_.string());
     put("f.txt", "x");
@@ -92,7 +92,7 @@ TEST_F(FileUtilsTest, FileExistsOnlyForRegularFiles) {
     EXPECT_FALSE(fu.isFileExist("../f.txt"));
 }
 
-TEST_F(FileUtilsTest, ReadsWholeFilesWithinTheCap) {
+TEST_F(PlatformFileUtils, ReadsWholeFilesWithinTheCap) {
     auto& fu = eng::FileUtils::instance();
     fu.setAssetRoot(dir_.string());
     const std::string data("a\0b\xff\n0123456", 13);
@@ -113,7 +113,7 @@ TEST_F(FileUtilsTest, ReadsWholeFilesWithinTheCap) {
     }
 }
 
-TEST_F(FileUtilsTest, WritablePathIsCreatedAbsoluteWithTrailingSlash) {
+TEST_F(PlatformFileUtils, WritablePathIsCreatedAbsoluteWithTrailingSlash) {
     auto& fu = eng::FileUtils::instance();
     const std::string saved = fu.getWritablePath();
     fu.setWritablePath(path("a/b/c"));
@@ -124,7 +124,7 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAbsoluteWithTrailingSlash) {
     EXPECT_EQ(fu.getWritablePath().front(), '/');
 }
 
-TEST_F(FileUtilsTest, AtomicWriteRoundTripKeepsModeAndLeavesNoTemporary) {
+TEST_F(PlatformFileUtils, AtomicWriteRoundTripKeepsModeAndLeavesNoTemporary) {
     const std::string target = path("save.json");
     ASSERT_TRUE(eng::writeFileAtomically(target, "first"));
     EXPECT_EQ(slurp(target), "first");
@@ -141,7 +141,7 @@ TEST_F(FileUtilsTest, AtomicWriteRoundTripKeepsModeAndLeavesNoTemporary) {
     EXPECT_EQ(eng::logErrorCount(), 0);
 }
 
-TEST_F(FileUtilsTest, AtomicWriteFailuresAreLoggedAndTouchNothing) {
+TEST_F(PlatformFileUtils, AtomicWriteFailuresAreLoggedAndTouchNothing) {
     // The directory does not exist: nothing may be created.
     EXPECT_FALSE(eng::writeFileAtomically(path("nodir/save.json"), "x"));
     EXPECT_FALSE(fs::exists(dir_ / "nodir"));
@@ -155,7 +155,7 @@ TEST_F(FileUtilsTest, AtomicWriteFailuresAreLoggedAndTouchNothing) {
     EXPECT_EQ(entries(), std::vector<std::string>{"target"});
 }
 
-TEST_F(FileUtilsTest, OldFileSurvivesAWriteThatRunsOutOfSpace) {
+TEST_F(PlatformFileUtils, OldFileSurvivesAWriteThatRunsOutOfSpace) {
     // A file size limit makes write() fail part-way, like a full disk, even for root.
     const std::string target = path("save.json");
     ASSERT_TRUE(eng::writeFileAtomically(target, "old content"));
@@ -175,7 +175,7 @@ TEST_F(FileUtilsTest, OldFileSurvivesAWriteThatRunsOutOfSpace) {
     EXPECT_EQ(eng::logErrorCount(), 1);
 }
 
-TEST_F(FileUtilsTest, AtomicWriteIntoReadOnlyDirectoryFails) {
+TEST_F(PlatformFileUtils, AtomicWriteIntoReadOnlyDirectoryFails) {
     if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
     const std::string target = path("ro/save.json");
     fs::create_directories(dir_ / "ro");

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(MessageBridge, EncodesCompactAsciiJson) {
+TEST(PlatformMessageBridge, EncodesCompactAsciiJson) {
     const eng::MessageParams params = {{"k", "v"}, {"a", "\xC3\xA9"}};
     const eng::MessageParams none;
     const eng::MessageParams tricky = {{"q\"", "back\\slash\nline"}};
@@ -30,13 +30,13 @@ TEST(MessageBridge, EncodesCompactAsciiJson) {
     for (const auto& c : cases) EXPECT_EQ(eng::encodeMessage(c.name, c.params), c.json) << c.json;
 }
 
-TEST(MessageBridge, InvalidUtf8IsLoggedAndReplaced) {
+TEST(PlatformMessageBridge, InvalidUtf8IsLoggedAndReplaced) {
     eng::resetLogErrorCount();
     EXPECT_EQ(eng::encodeMessage("bad\xFF", nullptr), R"({"calling_method_name":"bad\ufffd"})");
     EXPECT_EQ(eng::logErrorCount(), 1);
 }
 
-TEST(MessageBridge, SendRecordsAndDeliversNonEmptyMessages) {
+TEST(PlatformMessageBridge, SendRecordsAndDeliversNonEmptyMessages) {
     auto& bridge = eng::MessageBridge::instance();
     bridge.clearHistory();
     bridge.setReceiver(nullptr);

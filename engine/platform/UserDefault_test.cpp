@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class UserDefaultTest : public ::testing::Test {
+class PlatformUserDefault : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = eng::FileUtils::instance().getWritablePath();
@@ -48,7 +48,7 @@ protected:
     std::string saved_;
 };
 
-TEST_F(UserDefaultTest, ValuesSurviveAReloadAndEverySetIsSaved) {
+TEST_F(PlatformUserDefault, ValuesSurviveAReloadAndEverySetIsSaved) {
     auto& ud = eng::UserDefault::instance();
     EXPECT_FALSE(ud.getBoolForKey("music"));
     EXPECT_TRUE(ud.getBoolForKey("music", true));
@@ -73,13 +73,13 @@ TEST_F(UserDefaultTest, ValuesSurviveAReloadAndEverySetIsSaved) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(UserDefaultTest, SetKeepsTheKeysAlreadyInTheFile) {
+TEST_F(PlatformUserDefault, SetKeepsTheKeysAlreadyInTheFile) {
     put(R"({"a": true, "b": 12})");
     eng::UserDefault::instance().setIntegerForKey("c", 1);
     EXPECT_EQ(onDisk(), (nlohmann::json{{"a", true}, {"b", 12}, {"c", 1}}));
 }
 
-TEST_F(UserDefaultTest, ValuesOfOtherTypesAreSkipped) {
+TEST_F(PlatformUserDefault, ValuesOfOtherTypesAreSkipped) {
     put(R"({"ok": false, "n": 2147483647, "neg": -5, "s": "x", "f": 1.5, "big": 2147483648,
             "small": -2147483649, "huge": 18446744073709551615, "arr": [1], "obj": {"a": 1},
             "nul": null})");
@@ -90,7 +90,7 @@ TEST_F(UserDefaultTest, ValuesOfOtherTypesAreSkipped) {
     EXPECT_EQ(eng::logErrorCount(), 8);
 }
 
-TEST_F(UserDefaultTest, BadFilesAreTreatedAsEmpty) {
+TEST_F(PlatformUserDefault, BadFilesAreTreatedAsEmpty) {
     const std::vector<std::string> files = {
         "", "{", "[1, 2]", "null", "42", "{\"a\": tru}", "\xff\xfe{}",
         std::string("{\"a\":\0true}", 11),
@@ -110,7 +110,7 @@ TEST_F(UserDefaultTest, BadFilesAreTreatedAsEmpty) {
     EXPECT_EQ(onDisk(), (nlohmann::json{{"a", false}}));
 }
 
-TEST_F(UserDefaultTest, ResetFollowsTheWritableDirectory) {
+TEST_F(PlatformUserDefault, ResetFollowsTheWritableDirectory) {
     auto& ud = eng::UserDefault::instance();
     ud.setIntegerForKey("k", 1);
     use(dir_ / "other");
@@ -120,7 +120,7 @@ TEST_F(UserDefaultTest, ResetFollowsTheWritableDirectory) {
     EXPECT_EQ(ud.getIntegerForKey("k"), 1);
 }
 
-TEST_F(UserDefaultTest, AFailedSaveKeepsTheValueInMemory) {
+TEST_F(PlatformUserDefault, AFailedSaveKeepsTheValueInMemory) {
     auto& ud = eng::UserDefault::instance();
     ud.setIntegerForKey("k", 1);
     fs::remove_all(dir_);

@@ -25,7 +25,7 @@ std::string repeat(const std::string& s, int n) {
     return out;
 }
 
-TEST(XmlGate, Utf8IsCheckedStrictly) {
+TEST(PlatformXmlGate, Utf8IsCheckedStrictly) {
     struct Case {
         std::string bytes;
         bool ok;
@@ -60,7 +60,7 @@ TEST(XmlGate, Utf8IsCheckedStrictly) {
     }
 }
 
-TEST(XmlGate, SizeCapAndNulBytes) {
+TEST(PlatformXmlGate, SizeCapAndNulBytes) {
     eng::XmlGateLimits limits;
     limits.maxBytes = 8;
     EXPECT_EQ(eng::xmlGateCheck("<a></a>x", limits), "");
@@ -68,7 +68,7 @@ TEST(XmlGate, SizeCapAndNulBytes) {
     EXPECT_NE(eng::xmlGateCheck(std::string("<a>\0<b></b></a>", 15)), "");
 }
 
-TEST(XmlGate, DepthLimitIsExactAndCountsOnlyRealElements) {
+TEST(PlatformXmlGate, DepthLimitIsExactAndCountsOnlyRealElements) {
     EXPECT_EQ(eng::xmlGateCheck(nested(256)), "");
     EXPECT_NE(eng::xmlGateCheck(nested(257)).find("nested deeper than 256"), std::string::npos);
 
@@ -101,7 +101,7 @@ TEST(XmlGate, DepthLimitIsExactAndCountsOnlyRealElements) {
     }
 }
 
-TEST(XmlGate, RejectsUnterminatedMarkupAndAmbiguousDeclarations) {
+TEST(PlatformXmlGate, RejectsUnterminatedMarkupAndAmbiguousDeclarations) {
     const char* cases[] = {
         "<a><!-- open", "<a><![CDATA[ open", "<a", "<a x=\"open>", "<a x='v'", "<a></a", "<a/><",
         "<a/><!", "<!DOCTYPE", "<?xml", "<?xml ", "<?xml version=\"1.0\" ", "<a/><?pi",
@@ -113,7 +113,7 @@ TEST(XmlGate, RejectsUnterminatedMarkupAndAmbiguousDeclarations) {
     for (const char* text : cases) EXPECT_NE(eng::xmlGateCheck(text), "") << text;
 }
 
-TEST(XmlGate, ParsesGoodDocuments) {
+TEST(PlatformXmlGate, ParsesGoodDocuments) {
     eng::resetLogErrorCount();
     const std::string text =
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- tables -->\n"
@@ -132,7 +132,7 @@ TEST(XmlGate, ParsesGoodDocuments) {
     EXPECT_EQ(eng::logErrorCount(), 0);
 }
 
-TEST(XmlGate, RejectionsAreLoggedWithTheSourceName) {
+TEST(PlatformXmlGate, RejectionsAreLoggedWithTheSourceName) {
     std::vector<std::string> lines;
     eng::setLogSink([&](eng::LogLevel level, const std::string& line) {
         if (level == eng::LogLevel::Error) lines.push_back(line);
@@ -152,7 +152,7 @@ TEST(XmlGate, RejectionsAreLoggedWithTheSourceName) {
 
 // Shapes of known TinyXML faults, and of the over-read a fuzzer found in its text reader. Each
 // must come back rejected or parsed, never crash (the sanitizer build runs this too).
-TEST(XmlGate, HostileInputsDoNotReachKnownParserFaults) {
+TEST(PlatformXmlGate, HostileInputsDoNotReachKnownParserFaults) {
     const std::string hexDigits(5000, 'F');
     const std::string decDigits(5000, '9');
     struct Case {
@@ -197,7 +197,7 @@ TEST(XmlGate, HostileInputsDoNotReachKnownParserFaults) {
     }
 }
 
-TEST(XmlGate, LoadsFilesThroughFileUtils) {
+TEST(PlatformXmlGate, LoadsFilesThroughFileUtils) {
     namespace fs = std::filesystem;
     const fs::path file = fs::temp_directory_path() / ("kwafe_xml_" + std::to_string(::getpid()) + ".xml");
     std::ofstream(file) << "<list><m id=\"3\"/></list>";
