@@ -89,7 +89,7 @@ TEST(Determinism, GoldenSceneHash) {
     EXPECT_EQ(tapper->spawned, 6);
     char hex[20];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-    EXPECT_EQ(std::string(hex), "0000000000000000") << "scene state hash changed";
+    EXPECT_EQ(std::string(hex), "c942f45dc0d4bdb9") << "scene state hash changed";
     d.reset();
 }
 
