@@ -17,6 +17,11 @@ T* make(Args&&... args) {
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// The last step of an interval is exactly t = 1 (eases keep it so). Only then do absolute actions
+// snap to their target: an overshooting ease (back, elastic) hands in t > 1 mid-way and must carry
+// the value past the target.
+bool atEnd(float t) { return t == 1.0f; }
+
 uint8_t toByte(float v) { return uint8_t(std::clamp(std::lround(v), 0l, 255l)); }
 
 Vec2 bezierAt(const BezierConfig& c, float t) {
@@ -94,7 +99,7 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float t) {
     if (!target_) return;
-    if (t < 1) moveTo(delta_ * t);
+    if (!atEnd(t)) moveTo(delta_ * t);
     else placeAbsoluteEnd(target_, start_, previous_, origin_, delta_, end_);
 }
 
@@ -121,8 +126,8 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!target_) return;
-    target_->setScaleX(t >= 1 ? endX_ : lerp(startX_, endX_, t));
-    target_->setScaleY(t >= 1 ? endY_ : lerp(startY_, endY_, t));
+    target_->setScaleX(atEnd(t) ? endX_ : lerp(startX_, endX_, t));
+    target_->setScaleY(atEnd(t) ? endY_ : lerp(startY_, endY_, t));
 }
 
 ScaleTo* ScaleTo::clone() const { return create(duration_, endX_, endY_); }
@@ -199,7 +204,7 @@ void RotateTo::startWithTarget(Node* target) {
 }
 
 void RotateTo::update(float t) {
-    if (target_) target_->setRotation(t >= 1 ? end_ : start_ + diff_ * t);
+    if (target_) target_->setRotation(atEnd(t) ? end_ : start_ + diff_ * t);
 }
 
 RotateTo* RotateTo::clone() const { return create(duration_, end_); }
@@ -220,7 +225,7 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(float t) {
-    if (target_) target_->setOpacity(t >= 1 ? to_ : toByte(lerp(from_, to_, t)));
+    if (target_) target_->setOpacity(atEnd(t) ? to_ : toByte(lerp(from_, to_, t)));
 }
 
 FadeTo* FadeTo::clone() const { return create(duration_, to_); }
@@ -263,7 +268,7 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!target_) return;
-    if (t >= 1) {
+    if (atEnd(t)) {
         target_->setColor(to_);
         return;
     }
@@ -388,7 +393,7 @@ void BezierTo::startWithTarget(Node* target) {
 
 void BezierTo::update(float t) {
     if (!target_) return;
-    if (t < 1) BezierBy::update(t);
+    if (!atEnd(t)) BezierBy::update(t);
     else placeAbsoluteEnd(target_, start_, previous_, origin_, config_.endPosition, absolute_.endPosition);
 }
 
@@ -439,7 +444,7 @@ void JumpTo::startWithTarget(Node* target) {
 
 void JumpTo::update(float t) {
     if (!target_) return;
-    if (t < 1) JumpBy::update(t);
+    if (!atEnd(t)) JumpBy::update(t);
     else placeAbsoluteEnd(target_, start_, previous_, origin_, delta_, end_);
 }
 

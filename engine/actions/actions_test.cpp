@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +111,20 @@ TEST_F(ActionsTest, MidwayValues) {
     EXPECT_NEAR(node->getPositionY(), 300 + 0.375f * (-40 - 40) + 0.125f * -100, 1e-3f);
     frames(45);
     EXPECT_EQ(node->getPosition(), Vec2(300, 200));
+    // An overshooting ease carries absolute actions past their target before settling on it.
+    node->setScale(0);
+    node->runAction(EaseBackOut::create(ScaleTo::create(0.5f, 1.0f)));
+    node->runAction(EaseElasticOut::create(MoveTo::create(0.5f, {100, 200})));
+    float peakScale = 0, peakX = 0;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        peakScale = std::max(peakScale, node->getScale());
+        peakX = std::max(peakX, node->getPositionX());
+    }
+    EXPECT_GT(peakScale, 1.05f);
+    EXPECT_GT(peakX, 110);
+    EXPECT_EQ(node->getScale(), 1.0f);
+    EXPECT_EQ(node->getPosition(), Vec2(100, 200));
 }
 
 TEST_F(ActionsTest, BezierReverseWalksTheCurveBack) {
