@@ -1,0 +1,479 @@
+#include "engine/sdl/SdlRenderDevice.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Texture2D.h"
+#include "engine/platform/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// Larger images than this are refused rather than handed to a renderer that may not cope.
+constexpr int kMaxImageSide = 16384;
+constexpr int kMaxFontSize = 512;
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+bool endsWith(const std::string& s, const char* suffix) {
+    size_t n = std::strlen(suffix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+    return true;
+}
+
+// Decodes UTF-8 into code points; a malformed byte becomes U+FFFD so rendering never fails on it.
+std::vector<uint32_t> decodeUtf8(const std::string& s, bool* malformed) {
+    std::vector<uint32_t> out;
+    *malformed = false;
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = len > 0 && i + size_t(len) <= s.size();
+        for (int k = 1; ok && k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            cp = cp << 6 | (cc & 0x3F);
+        }
+        static const uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+        if (!ok) {
+            *malformed = true;
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += size_t(len);
+    }
+    return out;
+}
+
+std::string encodeUtf8(const std::vector<uint32_t>& cps) {
+    std::string s;
+    for (uint32_t cp : cps) {
+        if (cp < 0x80) {
+            s += char(cp);
+        } else if (cp < 0x800) {
+            s += char(0xC0 | cp >> 6);
+            s += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += char(0xE0 | cp >> 12);
+            s += char(0x80 | (cp >> 6 & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        } else {
+            s += char(0xF0 | cp >> 18);
+            s += char(0x80 | (cp >> 12 & 0x3F));
+            s += char(0x80 | (cp >> 6 & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return s;
+}
+
+// Copies an SDL surface into an RGBA image (row 0 at the top).
+DecodedImage imageFromSurface(SDL_Surface* src) {
+    DecodedImage img;
+    if (!src) return img;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return img;
+    img.width = rgba->w;
+    img.height = rgba->h;
+    img.pixels.resize(size_t(img.width) * size_t(img.height) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < img.height; ++y)
+        std::memcpy(img.pixels.data() + size_t(y) * size_t(img.width) * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(img.width) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return img;
+}
+
+SdlTextureHandle* handleOf(const Texture2D* t) {
+    return t ? dynamic_cast<SdlTextureHandle*>(t->getHandle()) : nullptr;
+}
+
+}  // namespace
+
+std::string fontFileForName(const std::string& name) {
+    std::string file;
+    if (name == "Arial") {
+        file = kLiberationSans;
+    } else if (name == "微软雅黑") {
+        file = kMicroHei;
+    } else if (endsWith(name, ".ttf") || endsWith(name, ".ttc") || endsWith(name, ".otf")) {
+        std::string full = FileUtils::instance().fullPathForFilename(name);
+        if (fileExists(full)) file = full;
+    }
+    if (!fileExists(file)) file = fileExists(kMicroHei) ? kMicroHei : kLiberationSans;
+    return fileExists(file) ? file : std::string();
+}
+
+SdlTextureHandle::~SdlTextureHandle() {
+    // A destroyed renderer has already freed its textures.
+    if (texture_ && alive_ && *alive_) SDL_DestroyTexture(texture_);
+}
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+    if (renderer_) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        updateOutputSize();
+    }
+}
+
+SdlRenderDevice::SdlRenderDevice(int width, int height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
+        logError("SdlRenderDevice: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
+        return;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        logError("SdlRenderDevice: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        return;
+    }
+    ownsRenderer_ = true;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    updateOutputSize();
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+    if (ttfReady_) TTF_Quit();
+    if (captureTexture_) SDL_DestroyTexture(captureTexture_);
+    *alive_ = false;
+    if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+// --- resources -----------------------------------------------------------------------------
+
+DecodedImage SdlRenderDevice::decodeImage(const std::string& fullPath) {
+    // Runs on the loader thread: SDL_image and surface conversion only, no renderer state.
+    SDL_Surface* s = IMG_Load(fullPath.c_str());
+    if (!s) {
+        logError("SdlRenderDevice: cannot decode %s: %s", fullPath.c_str(), IMG_GetError());
+        return {};
+    }
+    DecodedImage img;
+    if (s->w > kMaxImageSide || s->h > kMaxImageSide) {
+        logError("SdlRenderDevice: %s is %dx%d, larger than %d pixels a side", fullPath.c_str(), s->w, s->h,
+                 kMaxImageSide);
+    } else {
+        img = imageFromSurface(s);
+        if (!img.ok()) logError("SdlRenderDevice: cannot convert %s: %s", fullPath.c_str(), SDL_GetError());
+    }
+    SDL_FreeSurface(s);
+    return img;
+}
+
+std::unique_ptr<TextureHandle> SdlRenderDevice::createTexture(const DecodedImage& image) {
+    if (!renderer_ || !image.ok()) return nullptr;
+    if (image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
+        logError("SdlRenderDevice: image of %dx%d has %zu bytes of pixels", image.width, image.height,
+                 image.pixels.size());
+        return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
+    if (!t) {
+        logError("SdlRenderDevice: cannot create a %dx%d texture: %s", image.width, image.height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::make_unique<SdlTextureHandle>(t, alive_, false);
+}
+
+std::unique_ptr<TextureHandle> SdlRenderDevice::createRenderTarget(int width, int height) {
+    if (!renderer_) return nullptr;
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
+        logError("SdlRenderDevice: render target of %dx%d refused", width, height);
+        return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) {
+        logError("SdlRenderDevice: cannot create a %dx%d render target: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Starts transparent; restore whatever was being drawn to.
+    SDL_Texture* current = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    clearTo(Color4B{0, 0, 0, 0});
+    SDL_SetRenderTarget(renderer_, current);
+    return std::make_unique<SdlTextureHandle>(t, alive_, true);
+}
+
+TTF_Font* SdlRenderDevice::font(const std::string& file, int size) {
+    auto key = std::make_pair(file, size);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (!ttfReady_) {
+        if (TTF_Init() != 0) {
+            logError("SdlRenderDevice: SDL_ttf unavailable: %s", TTF_GetError());
+            return nullptr;
+        }
+        ttfReady_ = true;
+    }
+    TTF_Font* f = TTF_OpenFont(file.c_str(), size);
+    if (!f) {
+        logError("SdlRenderDevice: cannot open font %s: %s", file.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    fonts_[key] = f;
+    return f;
+}
+
+DecodedImage SdlRenderDevice::renderText(const TextRequest& r) {
+    // The canvas: the requested box, or the text's own size.
+    auto blank = [&](int w, int h) {
+        DecodedImage img;
+        img.width = r.dimensions.width > 0 ? int(r.dimensions.width) : w;
+        img.height = r.dimensions.height > 0 ? int(r.dimensions.height) : h;
+        if (img.width > kMaxImageSide || img.height > kMaxImageSide) return DecodedImage{};
+        if (img.ok()) img.pixels.assign(size_t(img.width) * size_t(img.height) * 4, 0);
+        return img;
+    };
+    const int size = std::clamp(int(std::lround(r.fontSize)), 1, kMaxFontSize);
+    std::string file = fontFileForName(r.fontName);
+    TTF_Font* f = file.empty() ? nullptr : font(file, size);
+    if (!f) {
+        if (file.empty()) logError("SdlRenderDevice: no font installed for \"%s\"", r.fontName.c_str());
+        DecodedImage m = NullRenderDevice().renderText(r);
+        return blank(m.width, m.height);
+    }
+    bool malformed = false;
+    std::vector<uint32_t> cps = decodeUtf8(r.text, &malformed);
+    if (malformed) logError("SdlRenderDevice: label text is not valid UTF-8; bad bytes shown as U+FFFD");
+    // A font without some glyph (Liberation Sans has no Chinese) hands the text to Micro Hei.
+    if (file != kMicroHei && fileExists(kMicroHei)) {
+        bool missing = std::any_of(cps.begin(), cps.end(), [&](uint32_t cp) {
+            return cp != '\n' && cp != '\r' && !TTF_GlyphIsProvided32(f, cp);
+        });
+        if (missing) {
+            if (TTF_Font* g = font(kMicroHei, size)) f = g;
+        }
+    }
+    const std::string text = encodeUtf8(cps);
+    if (text.empty()) return blank(0, TTF_FontLineSkip(f));
+
+    TTF_SetFontWrappedAlign(f, r.hAlign == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                               : r.hAlign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                               : TTF_WRAPPED_ALIGN_LEFT);
+    const Uint32 wrap = r.dimensions.width > 0 ? Uint32(r.dimensions.width) : 0;
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    if (!s) {
+        logError("SdlRenderDevice: cannot render text: %s", TTF_GetError());
+        DecodedImage m = NullRenderDevice().renderText(r);
+        return blank(m.width, m.height);
+    }
+    DecodedImage glyphs = imageFromSurface(s);
+    SDL_FreeSurface(s);
+    DecodedImage img = blank(glyphs.width, glyphs.height);
+    if (!img.ok() || !glyphs.ok()) return img;
+    const int dx = r.hAlign == 1 ? (img.width - glyphs.width) / 2 : r.hAlign == 2 ? img.width - glyphs.width : 0;
+    const int dy = r.vAlign == 1 ? (img.height - glyphs.height) / 2 : r.vAlign == 2 ? img.height - glyphs.height : 0;
+    for (int y = 0; y < glyphs.height; ++y) {
+        int ty = y + dy;
+        if (ty < 0 || ty >= img.height) continue;
+        int x0 = std::max(0, -dx), x1 = std::min(glyphs.width, img.width - dx);
+        if (x1 <= x0) continue;
+        std::memcpy(img.pixels.data() + (size_t(ty) * size_t(img.width) + size_t(x0 + dx)) * 4,
+                    glyphs.pixels.data() + (size_t(y) * size_t(glyphs.width) + size_t(x0)) * 4,
+                    size_t(x1 - x0) * 4);
+    }
+    return img;
+}
+
+// --- frames and targets --------------------------------------------------------------------
+
+void SdlRenderDevice::updateOutputSize() {
+    if (!renderer_) return;
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0 || outW_ <= 0 || outH_ <= 0) {
+        outW_ = surface_ ? surface_->w : 800;
+        outH_ = surface_ ? surface_->h : 480;
+    }
+}
+
+void SdlRenderDevice::clearTo(Color4B c) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderDevice::beginFrame(Color4B clear) {
+    if (!renderer_) return;
+    targets_.clear();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    updateOutputSize();
+    clearTo(clear);
+}
+
+void SdlRenderDevice::endFrame() {
+    if (!renderer_) return;
+    if (!targets_.empty()) {
+        logError("SdlRenderDevice: frame ended inside %zu render target(s)", targets_.size());
+        targets_.clear();
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    if (presents_) SDL_RenderPresent(renderer_);
+    else SDL_RenderFlush(renderer_);
+}
+
+void SdlRenderDevice::beginTarget(Texture2D* target, Color4B clear) {
+    if (!renderer_) return;
+    SdlTextureHandle* h = handleOf(target);
+    if (!h || !h->isTarget()) {
+        logError("SdlRenderDevice: beginTarget on a texture that is not a render target");
+        // Keep begin/end balanced: drawing goes on to the current output.
+        SDL_Texture* cur = SDL_GetRenderTarget(renderer_);
+        targets_.push_back({cur, outW_, outH_});
+        return;
+    }
+    targets_.push_back({h->texture(), target->getPixelsWide(), target->getPixelsHigh()});
+    SDL_SetRenderTarget(renderer_, h->texture());
+    clearTo(clear);
+}
+
+void SdlRenderDevice::endTarget() {
+    if (!renderer_) return;
+    if (targets_.empty()) {
+        logError("SdlRenderDevice: endTarget without beginTarget");
+        return;
+    }
+    targets_.pop_back();
+    SDL_SetRenderTarget(renderer_, targets_.empty() ? nullptr : targets_.back().texture);
+}
+
+void SdlRenderDevice::drawTriangles(const Texture2D* texture, const Vertex* v, size_t count, BlendMode blend) {
+    if (!renderer_ || !v || count < 3) return;
+    count -= count % 3;
+    SDL_Texture* tex = nullptr;
+    if (texture) {
+        SdlTextureHandle* h = handleOf(texture);
+        if (!h) return;  // a texture made by another device has nothing to show here
+        tex = h->texture();
+        SDL_SetTextureScaleMode(tex, texture->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(tex, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    }
+    // Scene points → pixels of whatever is drawn to now; the design area covers all of it.
+    const Size design = Director::instance().getWinSize();
+    const int w = targets_.empty() ? outW_ : targets_.back().width;
+    const int h = targets_.empty() ? outH_ : targets_.back().height;
+    const float sx = float(w) / design.width, sy = float(h) / design.height;
+    xy_.resize(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        xy_[2 * i] = v[i].pos.x * sx;
+        xy_[2 * i + 1] = (design.height - v[i].pos.y) * sy;
+    }
+    static_assert(sizeof(Color4B) == sizeof(SDL_Color));
+    auto submit = [&](size_t first, size_t n) {
+        SDL_RenderGeometryRaw(renderer_, tex, xy_.data() + 2 * first, int(2 * sizeof(float)),
+                              reinterpret_cast<const SDL_Color*>(&v[first].color), int(sizeof(Vertex)),
+                              tex ? &v[first].uv.x : nullptr, int(sizeof(Vertex)), int(n), nullptr, 0, 0);
+    };
+    if (!tex && blend == BlendMode::Additive && software_) {
+        // SDL's software renderer turns untextured rectangle pairs into fills that ignore additive
+        // blending; lone triangles keep it.
+        for (size_t i = 0; i < count; i += 3) submit(i, 3);
+    } else {
+        submit(0, count);
+    }
+    if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+// --- read-back -----------------------------------------------------------------------------
+
+DecodedImage SdlRenderDevice::readPixels() {
+    DecodedImage img;
+    if (!renderer_) return img;
+    int w = targets_.empty() ? outW_ : targets_.back().width;
+    int h = targets_.empty() ? outH_ : targets_.back().height;
+    if (w <= 0 || h <= 0) return img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize(size_t(w) * size_t(h) * 4);
+    SDL_RenderFlush(renderer_);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), w * 4) != 0) {
+        logError("SdlRenderDevice: cannot read pixels: %s", SDL_GetError());
+        return {};
+    }
+    return img;
+}
+
+bool SdlRenderDevice::beginCapture(int width, int height, Color4B clear) {
+    if (!renderer_ || width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
+    if (!captureTexture_ || captureW_ != width || captureH_ != height) {
+        if (captureTexture_) SDL_DestroyTexture(captureTexture_);
+        captureTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!captureTexture_) {
+            logError("SdlRenderDevice: cannot create a %dx%d capture target: %s", width, height, SDL_GetError());
+            return false;
+        }
+        captureW_ = width;
+        captureH_ = height;
+    }
+    targets_.push_back({captureTexture_, width, height});
+    SDL_SetRenderTarget(renderer_, captureTexture_);
+    clearTo(clear);
+    return true;
+}
+
+DecodedImage SdlRenderDevice::endCapture() {
+    DecodedImage img = readPixels();
+    // Drop any target the drawing left open, then the capture target itself.
+    while (!targets_.empty() && targets_.back().texture != captureTexture_) targets_.pop_back();
+    if (!targets_.empty()) targets_.pop_back();
+    SDL_SetRenderTarget(renderer_, targets_.empty() ? nullptr : targets_.back().texture);
+    return img;
+}
+
+bool savePng(const DecodedImage& image, const std::string& path) {
+    if (!image.ok() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
+        logError("savePng: no picture to write to %s", path.c_str());
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        logError("savePng: %s", SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        logError("savePng: cannot write %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,118 @@
+#pragma once
+// The SDL2 drawing backend: every node's triangles go through SDL_RenderGeometry, into a window's
+// renderer or a software renderer on an off-screen surface. Scene points (design area, origin
+// bottom-left) are stretched over the current output's pixels. Images are decoded with SDL_image,
+// text is rasterised with SDL_ttf. Only the host and the backend's tests include this header.
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Window;
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng {
+
+// The font file a system-font name maps to: "Arial" → Liberation Sans, "微软雅黑" → WenQuanYi
+// Micro Hei, a name ending in ".ttf"/".ttc"/".otf" that exists in the asset tree → that file,
+// anything else → WenQuanYi Micro Hei (it covers Latin and Chinese), or Liberation Sans when the
+// former is not installed. "" when no usable font file exists at all.
+std::string fontFileForName(const std::string& fontName);
+
+// A texture or render target owned by an SdlRenderDevice. The renderer's liveness is shared so
+// that a texture released after the device (at exit) does not touch a destroyed renderer, which
+// frees its textures itself.
+class SdlTextureHandle : public TextureHandle {
+public:
+    SdlTextureHandle(SDL_Texture* texture, std::shared_ptr<bool> rendererAlive, bool target)
+        : texture_(texture), alive_(std::move(rendererAlive)), target_(target) {}
+    ~SdlTextureHandle() override;
+    SDL_Texture* texture() const { return texture_; }
+    bool isTarget() const { return target_; }
+
+private:
+    SDL_Texture* texture_;
+    std::shared_ptr<bool> alive_;
+    bool target_;
+};
+
+class SdlRenderDevice : public RenderDevice {
+public:
+    // Draws with a renderer the device does not own (the host's window renderer).
+    explicit SdlRenderDevice(SDL_Renderer* renderer);
+    // Draws with a software renderer on an off-screen surface of the given pixel size; check
+    // isValid() afterwards.
+    SdlRenderDevice(int width, int height);
+    ~SdlRenderDevice() override;
+    SdlRenderDevice(const SdlRenderDevice&) = delete;
+    SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
+
+    bool isValid() const { return renderer_ != nullptr; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // Present the frame at endFrame() (window renderers); off-screen devices never present.
+    void setPresents(bool on) { presents_ = on; }
+
+    DecodedImage decodeImage(const std::string& fullPath) override;
+    DecodedImage renderText(const TextRequest& request) override;
+    std::unique_ptr<TextureHandle> createTexture(const DecodedImage& image) override;
+    std::unique_ptr<TextureHandle> createRenderTarget(int width, int height) override;
+
+    void beginFrame(Color4B clear) override;
+    void endFrame() override;
+    void beginTarget(Texture2D* target, Color4B clear) override;
+    void endTarget() override;
+    void drawTriangles(const Texture2D* texture, const Vertex* vertices, size_t count,
+                       BlendMode blend) override;
+
+    // Draws `draw` (which emits into this device) into an off-screen target of width x height
+    // pixels and returns the picture; the window's contents are left alone. Engine thread.
+    template <class F>
+    DecodedImage capture(int width, int height, Color4B clear, F&& draw) {
+        if (!beginCapture(width, height, clear)) return {};
+        draw();
+        return endCapture();
+    }
+    // The current output (window back buffer or off-screen surface) as RGBA, row 0 at the top.
+    DecodedImage readPixels();
+
+    size_t openFontCount() const { return fonts_.size(); }
+
+private:
+    bool beginCapture(int width, int height, Color4B clear);
+    DecodedImage endCapture();
+    void updateOutputSize();
+    void clearTo(Color4B c);
+    TTF_Font* font(const std::string& file, int size);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // owned, off-screen mode only
+    bool ownsRenderer_ = false;
+    bool presents_ = false;
+    bool ttfReady_ = false;
+    bool software_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    // The output drawn to now: its pixel size; the stack of render targets above the frame.
+    int outW_ = 0, outH_ = 0;
+    struct TargetState {
+        SDL_Texture* texture;
+        int width, height;
+    };
+    std::vector<TargetState> targets_;
+    SDL_Texture* captureTexture_ = nullptr;
+    int captureW_ = 0, captureH_ = 0;
+
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::vector<float> xy_;
+};
+
+// Encodes an RGBA image as PNG with SDL_image. False (logged) on failure.
+bool savePng(const DecodedImage& image, const std::string& path);
+
+}  // namespace eng

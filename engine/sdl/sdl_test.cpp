@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Texture2D.h"
+#include "engine/sdl/SdlRenderDevice.h"
+
+namespace eng {
+namespace {
+
+// The software device on an 800x480 surface: one pixel per design point.
+struct SdlDeviceTest : ::testing::Test {
+    SdlRenderDevice dev{800, 480};
+
+    // The pixel under scene point (x, y) (origin bottom-left).
+    static Color4B at(const DecodedImage& img, int x, int y) {
+        const int row = img.height - 1 - y;
+        const uint8_t* p = img.pixels.data() + (size_t(row) * size_t(img.width) + size_t(x)) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    RefPtr<Texture2D> solid(int w, int h, Color4B c) {
+        DecodedImage img;
+        img.width = w;
+        img.height = h;
+        for (int i = 0; i < w * h; ++i) img.pixels.insert(img.pixels.end(), {c.r, c.g, c.b, c.a});
+        return RefPtr<Texture2D>(Texture2D::create(w, h, dev.createTexture(img)));
+    }
+    void quad(const Texture2D* t, Rect r, Color4B c, BlendMode b = BlendMode::Alpha) {
+        const Vec2 corners[4] = {{r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}};
+        const Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        drawQuad(dev, Affine(), t, corners, uv, c, b);
+    }
+};
+
+TEST_F(SdlDeviceTest, SpriteQuadLandsWhereTheSceneSaysWithYUp) {
+    ASSERT_TRUE(dev.isValid());
+    auto red = solid(4, 4, {255, 0, 0, 255});
+    ASSERT_NE(red->getHandle(), nullptr);
+    dev.beginFrame({0, 0, 255, 255});
+    quad(red.get(), Rect(100, 50, 40, 20), {255, 255, 255, 255});
+    dev.endFrame();
+    DecodedImage img = dev.readPixels();
+    ASSERT_EQ(img.width, 800);
+    ASSERT_EQ(img.height, 480);
+    EXPECT_EQ(at(img, 120, 60), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(at(img, 101, 51), (Color4B{255, 0, 0, 255}));
+    // Just outside the quad, and where it would be with y down: the clear colour.
+    EXPECT_EQ(at(img, 120, 75), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(at(img, 95, 60), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(at(img, 120, 480 - 60), (Color4B{0, 0, 255, 255}));
+}
+
+TEST_F(SdlDeviceTest, VertexColourTintsAndFadesAndUntexturedTrianglesFill) {
+    auto white = solid(2, 2, {255, 255, 255, 255});
+    dev.beginFrame({0, 0, 0, 255});
+    quad(white.get(), Rect(0, 0, 100, 100), {0, 255, 0, 255});      // tinted green
+    quad(white.get(), Rect(200, 0, 100, 100), {255, 255, 255, 128}); // half opacity over black
+    quad(nullptr, Rect(400, 0, 100, 100), {255, 255, 0, 255});       // colour only
+    dev.endFrame();
+    DecodedImage img = dev.readPixels();
+    EXPECT_EQ(at(img, 50, 50), (Color4B{0, 255, 0, 255}));
+    Color4B half = at(img, 250, 50);
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_EQ(at(img, 450, 50), (Color4B{255, 255, 0, 255}));
+}
+
+TEST_F(SdlDeviceTest, AdditiveBlendingAddsWhereAlphaBlendingCovers) {
+    auto grey = solid(2, 2, {100, 100, 100, 255});
+    dev.beginFrame({100, 0, 0, 255});
+    quad(grey.get(), Rect(0, 0, 50, 50), {255, 255, 255, 255}, BlendMode::Additive);
+    quad(grey.get(), Rect(100, 0, 50, 50), {255, 255, 255, 255}, BlendMode::Alpha);
+    quad(nullptr, Rect(200, 0, 50, 50), {100, 100, 100, 255}, BlendMode::Additive);
+    dev.endFrame();
+    DecodedImage img = dev.readPixels();
+    EXPECT_EQ(at(img, 25, 25), (Color4B{200, 100, 100, 255}));
+    EXPECT_EQ(at(img, 125, 25), (Color4B{100, 100, 100, 255}));
+    EXPECT_EQ(at(img, 225, 25), (Color4B{200, 100, 100, 255}));
+}
+
+TEST_F(SdlDeviceTest, RenderTargetCoversTheDesignAreaAndDrawsBackAsATexture) {
+    // A half-size target: the whole design area maps onto its 400x240 pixels.
+    RefPtr<Texture2D> target(Texture2D::create(400, 240, dev.createRenderTarget(400, 240)));
+    ASSERT_NE(target->getHandle(), nullptr);
+    auto red = solid(2, 2, {255, 0, 0, 255});
+    dev.beginFrame({0, 0, 0, 255});
+    dev.beginTarget(target.get(), {0, 0, 0, 0});
+    quad(red.get(), Rect(0, 0, 400, 480), {255, 255, 255, 255});  // the left half of the design area
+    dev.endTarget();
+    // The target, drawn over the whole screen: red on the left half, transparent (black) on the right.
+    quad(target.get(), Rect(0, 0, 800, 480), {255, 255, 255, 255});
+    dev.endFrame();
+    DecodedImage img = dev.readPixels();
+    EXPECT_EQ(at(img, 100, 240), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(at(img, 700, 240), (Color4B{0, 0, 0, 255}));
+    // Unbalanced calls are logged, not fatal.
+    resetLogErrorCount();
+    dev.endTarget();
+    dev.beginTarget(red.get(), {0, 0, 0, 0});
+    dev.endTarget();
+    EXPECT_EQ(logErrorCount(), 2);
+}
+
+TEST_F(SdlDeviceTest, CaptureDrawsOffScreenWithoutTouchingTheOutput) {
+    auto red = solid(2, 2, {255, 0, 0, 255});
+    dev.beginFrame({0, 0, 255, 255});
+    dev.endFrame();
+    DecodedImage shot = dev.capture(800, 480, {0, 0, 0, 255}, [&] { quad(red.get(), Rect(0, 0, 10, 10), {255, 255, 255, 255}); });
+    ASSERT_EQ(shot.width, 800);
+    EXPECT_EQ(at(shot, 5, 5), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(at(shot, 400, 240), (Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(at(dev.readPixels(), 5, 5), (Color4B{0, 0, 255, 255}));
+
+    const std::string png = (std::filesystem::temp_directory_path() / "kwafe_sdl_capture.png").string();
+    ASSERT_TRUE(savePng(shot, png));
+    DecodedImage back = dev.decodeImage(png);
+    ASSERT_EQ(back.width, 800);
+    EXPECT_EQ(at(back, 5, 5), (Color4B{255, 0, 0, 255}));
+    std::remove(png.c_str());
+}
+
+TEST_F(SdlDeviceTest, BadImagesAreRefusedWithALog) {
+    resetLogErrorCount();
+    const std::string junk = (std::filesystem::temp_directory_path() / "kwafe_sdl_junk.png").string();
+    if (FILE* f = std::fopen(junk.c_str(), "wb")) {
+        std::fputs("\x89PNG\r\n\x1a\n not really", f);
+        std::fclose(f);
+    }
+    EXPECT_FALSE(dev.decodeImage(junk).ok());
+    EXPECT_FALSE(dev.decodeImage("/nonexistent/kwafe.png").ok());
+    DecodedImage shortPixels;
+    shortPixels.width = shortPixels.height = 4;
+    shortPixels.pixels.resize(10);
+    EXPECT_EQ(dev.createTexture(shortPixels), nullptr);
+    EXPECT_EQ(dev.createRenderTarget(0, 10), nullptr);
+    EXPECT_EQ(logErrorCount(), 4);
+    std::remove(junk.c_str());
+}
+
+TEST(SdlFonts, NamesMapToInstalledFonts) {
+    EXPECT_EQ(fontFileForName("Arial"), "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+    EXPECT_EQ(fontFileForName("微软雅黑"), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    EXPECT_EQ(fontFileForName("Some Font Nobody Has"), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    EXPECT_EQ(fontFileForName("missing.ttf"), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+}
+
+TEST_F(SdlDeviceTest, TextIsRasterisedWhiteOnTransparentAndFitsItsBox) {
+    // Chinese in "Arial" still shows: the glyphs come from the fallback font.
+    for (const char* font : {"Arial", "微软雅黑"}) {
+        TextRequest r;
+        r.text = "关卡 12";
+        r.fontName = font;
+        r.fontSize = 20;
+        DecodedImage img = dev.renderText(r);
+        ASSERT_TRUE(img.ok()) << font;
+        EXPECT_GT(img.width, 40) << font;
+        EXPECT_GE(img.height, 20) << font;
+        int inked = 0;
+        for (size_t i = 0; i < img.pixels.size(); i += 4)
+            if (img.pixels[i + 3] > 128) {
+                ++inked;
+                EXPECT_EQ(img.pixels[i], 255);
+            }
+        EXPECT_GT(inked, 50) << font;
+    }
+    TextRequest boxed;
+    boxed.text = "a rather long line that wraps inside the box";
+    boxed.fontName = "Arial";
+    boxed.fontSize = 16;
+    boxed.dimensions = Size(120, 90);
+    boxed.hAlign = 1;
+    boxed.vAlign = 1;
+    DecodedImage img = dev.renderText(boxed);
+    EXPECT_EQ(img.width, 120);
+    EXPECT_EQ(img.height, 90);
+    // Empty and malformed text still give a usable image.
+    TextRequest empty;
+    empty.fontName = "Arial";
+    empty.fontSize = 18;
+    EXPECT_GT(dev.renderText(empty).height, 0);
+    resetLogErrorCount();
+    TextRequest bad = empty;
+    bad.text = "ab\xff\xfe";
+    EXPECT_TRUE(dev.renderText(bad).ok());
+    EXPECT_EQ(logErrorCount(), 1);
+    // Fonts are opened once per file and size.
+    const size_t fonts = dev.openFontCount();
+    dev.renderText(boxed);
+    EXPECT_EQ(dev.openFontCount(), fonts);
+}
+
+}  // namespace
+}  // namespace eng
