@@ -245,6 +245,16 @@ TEST_F(ActionsTest, RepeatRunsExactPasses) {
     EXPECT_EQ(passes, (std::vector<unsigned long>{15, 30, 45}));
     EXPECT_EQ(node->getPositionX(), 30.0f);
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    // One instance chained several times in a sequence (a shake of `count + 1` pairs) restarts
+    // each time and ends where it began.
+    node->setPosition(0, 0);
+    auto* pair = Sequence::create(MoveBy::create(0.05f, {4, 4}), MoveBy::create(0.05f, {-4, -4}));
+    node->runAction(Sequence::create({pair, pair, pair}));
+    frames(9);
+    EXPECT_NEAR(node->getPositionX(), 4, 1e-3f);
+    frames(9);
+    EXPECT_EQ(node->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
 TEST_F(ActionsTest, RepeatForeverCarriesOvershoot) {
