@@ -1,0 +1,372 @@
+#include "host/Host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBridge.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlRenderDevice.h"
+#include "host/Script.h"
+#include "host/StateDump.h"
+
+#if __has_include("game/frame/AppDelegate.h")
+#include "game/frame/AppDelegate.h"
+#define KWAFE_HOST_RUNS_GAME 1
+#else
+#include "host/DemoApp.h"
+#define KWAFE_HOST_RUNS_GAME 0
+#endif
+
+namespace host {
+
+namespace {
+
+using Phase = eng::TouchDispatcher::Phase;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kDesignW = 800, kDesignH = 480;
+
+std::unique_ptr<eng::Application> createApplication() {
+#if KWAFE_HOST_RUNS_GAME
+    return std::make_unique<AppDelegate>();
+#else
+    return std::make_unique<DemoApp>();
+#endif
+}
+
+class Host {
+public:
+    explicit Host(const Options& o) : opt_(o) {}
+    int run();
+
+private:
+    bool setUp();
+    bool openWindow();
+    void tearDown();
+    void runHeadless();
+    void runWindow();
+    bool limitReached() const;
+    void applyScript();
+    void touch(Phase phase, int id, float sceneX, float sceneY);
+    void screenshot(const std::string& file);
+    void handleEvent(const SDL_Event& e);
+    void enterBackground();
+    void enterForeground();
+    int fingerId(SDL_FingerID finger, bool create);
+
+    Options opt_;
+    std::unique_ptr<eng::Application> app_;
+    eng::SdlRenderDevice* device_ = nullptr;  // owned by the director
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* windowRenderer_ = nullptr;
+    bool quit_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+    std::vector<ScriptEvent> script_;
+    size_t nextEvent_ = 0;
+    std::deque<int> pendingTapUps_;  // taps whose finger lifts on the next frame
+    std::map<int, std::pair<float, float>> tapAt_;
+    double limitSeconds_ = -1;
+};
+
+bool Host::setUp() {
+    auto& fu = eng::FileUtils::instance();
+    fu.setAssetRoot(opt_.assets.empty() ? defaultAssetDir() : opt_.assets);
+    fu.setWritablePath(opt_.dataDir.empty() ? defaultDataDir() : opt_.dataDir);
+    eng::UserDefault::instance().reset();
+    eng::log("kwafe: assets %s, data %s", fu.getAssetRoot().c_str(), fu.getWritablePath().c_str());
+
+    long seed = opt_.seed ? *opt_.seed
+                : opt_.headless ? 0
+                                : long(std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff);
+    eng::seedRandom(seed);
+
+    if (!opt_.script.empty()) {
+        auto text = fu.getFileData(opt_.script);
+        if (!text) {
+            eng::logError("kwafe: cannot read the script %s", opt_.script.c_str());
+            return false;
+        }
+        script_ = parseScript(*text, opt_.script);
+    }
+    if (opt_.seconds) limitSeconds_ = *opt_.seconds;
+    else if (opt_.headless && !opt_.frames) limitSeconds_ = kDefaultHeadlessSeconds;
+
+    if (opt_.headless) {
+        auto dev = std::make_unique<eng::SdlRenderDevice>(kDesignW, kDesignH);
+        if (!dev->isValid()) return false;
+        device_ = dev.get();
+        eng::Director::instance().setRenderDevice(std::move(dev));
+        eng::Director::instance().setFrameSize(kDesignW, kDesignH);
+        eng::Audio::instance().setBackend(nullptr);
+    } else {
+        if (!openWindow()) return false;
+        eng::Audio::instance().setBackend(eng::createSdlAudioBackend());
+    }
+
+    eng::MessageBridge::instance().setReceiver([this](const std::string& json) {
+        auto msg = nlohmann::json::parse(json, nullptr, false);
+        const std::string name = msg.is_object() && msg.contains("calling_method_name") &&
+                                         msg["calling_method_name"].is_string()
+                                     ? msg["calling_method_name"].get<std::string>()
+                                     : std::string();
+        if (name == "quitGame") {
+            eng::log("kwafe: the game asked to quit");
+            quit_ = true;
+        } else if (name == "moreGames") {
+            eng::log("kwafe: the game asked for more games (nothing to show on the desktop)");
+        } else {
+            eng::log("kwafe: message from the game: %s", json.c_str());
+        }
+    });
+    return true;
+}
+
+bool Host::openWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        eng::logError("kwafe: no display (%s); run with --headless instead", SDL_GetError());
+        return false;
+    }
+    window_ = SDL_CreateWindow("kwafe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDesignW, kDesignH,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        eng::logError("kwafe: cannot open a window (%s); run with --headless instead", SDL_GetError());
+        return false;
+    }
+    windowRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                          SDL_RENDERER_TARGETTEXTURE);
+    if (!windowRenderer_) {
+        eng::log("kwafe: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        windowRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!windowRenderer_) {
+        eng::logError("kwafe: cannot draw into the window: %s", SDL_GetError());
+        return false;
+    }
+    auto dev = std::make_unique<eng::SdlRenderDevice>(windowRenderer_);
+    dev->setPresents(true);
+    device_ = dev.get();
+    eng::Director::instance().setRenderDevice(std::move(dev));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    eng::Director::instance().setFrameSize(float(w), float(h));
+    return true;
+}
+
+void Host::tearDown() {
+    eng::MessageBridge::instance().setReceiver(nullptr);
+    app_.reset();
+    eng::Director::instance().reset();
+    eng::Audio::instance().setBackend(nullptr);
+    // Back to the null device: the SDL device goes (and with it its renderer's liveness) before
+    // the window renderer, so textures released later do not touch a destroyed renderer.
+    eng::Director::instance().setRenderDevice(nullptr);
+    device_ = nullptr;
+    if (windowRenderer_) SDL_DestroyRenderer(windowRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    windowRenderer_ = nullptr;
+    window_ = nullptr;
+}
+
+int Host::run() {
+    if (!setUp()) {
+        tearDown();
+        SDL_Quit();
+        return 1;
+    }
+    app_ = createApplication();
+    if (!app_->applicationDidFinishLaunching()) {
+        eng::logError("kwafe: the application did not start");
+        tearDown();
+        SDL_Quit();
+        return 1;
+    }
+    if (opt_.headless) runHeadless();
+    else runWindow();
+
+    if (!opt_.screenshot.empty()) screenshot(opt_.screenshot);
+    if (!opt_.dump.empty()) writeStateDump(opt_.dump);
+    tearDown();
+    SDL_Quit();
+    return 0;
+}
+
+bool Host::limitReached() const {
+    const auto& d = eng::Director::instance();
+    if (quit_ || d.isEnded()) return true;
+    if (opt_.frames && long(d.getTotalFrames()) >= *opt_.frames) return true;
+    // A small tolerance: 60 steps of 1/60 s reach one second despite rounding.
+    if (limitSeconds_ >= 0 && d.getTotalTime() >= limitSeconds_ - 1e-6) return true;
+    return false;
+}
+
+void Host::touch(Phase phase, int id, float sceneX, float sceneY) {
+    eng::Vec2 view = eng::Director::instance().convertToUI(eng::Vec2(sceneX, sceneY));
+    eng::Director::instance().handleTouches(phase, {{id, view}});
+}
+
+void Host::applyScript() {
+    // Taps from the last frame lift now.
+    while (!pendingTapUps_.empty()) {
+        int id = pendingTapUps_.front();
+        pendingTapUps_.pop_front();
+        auto [x, y] = tapAt_[id];
+        touch(Phase::Ended, id, x, y);
+    }
+    const double now = eng::Director::instance().getTotalTime();
+    using K = ScriptEvent::Kind;
+    while (nextEvent_ < script_.size() && script_[nextEvent_].time <= now + 1e-6) {
+        const ScriptEvent& e = script_[nextEvent_++];
+        switch (e.kind) {
+            case K::Tap:
+                touch(Phase::Began, 0, e.x, e.y);
+                tapAt_[0] = {e.x, e.y};
+                pendingTapUps_.push_back(0);
+                break;
+            case K::Down: touch(Phase::Began, e.id, e.x, e.y); break;
+            case K::Move: touch(Phase::Moved, e.id, e.x, e.y); break;
+            case K::Up: touch(Phase::Ended, e.id, e.x, e.y); break;
+            case K::Back: eng::Director::instance().keyBack(); break;
+            case K::Background: enterBackground(); break;
+            case K::Foreground: enterForeground(); break;
+            case K::Dump: writeStateDump(e.file); break;
+            case K::Screenshot: screenshot(e.file); break;
+        }
+    }
+}
+
+void Host::screenshot(const std::string& file) {
+    if (!device_) return;
+    eng::DecodedImage img = device_->capture(kDesignW, kDesignH, eng::Color4B{0, 0, 0, 255},
+                                             [] { eng::Director::instance().drawScene(); });
+    if (!eng::savePng(img, file)) eng::logError("kwafe: screenshot %s not written", file.c_str());
+}
+
+void Host::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    app_->applicationDidEnterBackground();
+}
+
+void Host::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    app_->applicationWillEnterForeground();
+}
+
+void Host::runHeadless() {
+    while (!limitReached()) {
+        applyScript();
+        if (quit_ || eng::Director::instance().isEnded()) break;
+        eng::Director::instance().step(kFrame);
+    }
+    // Events due exactly at the end (a final dump or screenshot) still happen.
+    if (!quit_ && !eng::Director::instance().isEnded()) applyScript();
+}
+
+int Host::fingerId(SDL_FingerID finger, bool create) {
+    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    // The lowest free id from 1 (0 is the mouse), so ids stay small and are reused like a phone's.
+    int id = 1;
+    for (bool used = true; used; ) {
+        used = false;
+        for (auto& [f, i] : fingers_)
+            if (i == id) { used = true; ++id; break; }
+    }
+    fingers_[finger] = id;
+    return id;
+}
+
+void Host::handleEvent(const SDL_Event& e) {
+    auto& d = eng::Director::instance();
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) d.keyBack();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            d.handleTouches(Phase::Began, {{0, eng::Vec2(float(e.button.x), float(e.button.y))}});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            d.handleTouches(Phase::Moved, {{0, eng::Vec2(float(e.motion.x), float(e.motion.y))}});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            d.handleTouches(Phase::Ended, {{0, eng::Vec2(float(e.button.x), float(e.button.y))}});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            const eng::Size frame = d.getFrameSize();
+            eng::Vec2 view(e.tfinger.x * frame.width, e.tfinger.y * frame.height);
+            Phase phase = e.type == SDL_FINGERDOWN ? Phase::Began : e.type == SDL_FINGERUP ? Phase::Ended : Phase::Moved;
+            d.handleTouches(phase, {{id, view}});
+            if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    d.setFrameSize(float(e.window.data1), float(e.window.data2));
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED: enterForeground(); break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+void Host::runWindow() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!limitReached()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handleEvent(e);
+        applyScript();
+        if (quit_ || eng::Director::instance().isEnded()) break;
+        auto now = Clock::now();
+        // Real frame time, capped so a stall (a dragged window) does not leap the game ahead.
+        float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        last = now;
+        eng::Director::instance().step(dt);
+        // Pace to 1/60 s when vsync did not.
+        auto spent = Clock::now() - now;
+        auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
+        if (spent < frame)
+            SDL_Delay(Uint32(std::chrono::duration_cast<std::chrono::milliseconds>(frame - spent).count()));
+    }
+}
+
+}  // namespace
+
+int runHost(const Options& options) {
+    Host h(options);
+    return h.run();
+}
+
+}  // namespace host

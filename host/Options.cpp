@@ -1,0 +1,126 @@
+#include "host/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace host {
+
+namespace {
+
+bool parseLong(const std::string& s, long& v) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long r = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    v = r;
+    return true;
+}
+
+bool parseDouble(const std::string& s, double& v) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double r = std::strtod(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(r)) return false;
+    v = r;
+    return true;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "Usage: kwafe [options]\n"
+           "  --headless         no window and no sound device; fixed 1/60 s frames\n"
+           "  --frames N         stop after N frames\n"
+           "  --seconds S        stop after S seconds of game time\n"
+           "                     (headless without either: 10 s)\n"
+           "  --seed N           seed of the random source (headless default 0)\n"
+           "  --assets DIR       asset tree (default: the built tree, assets/ next to kwafe)\n"
+           "  --data-dir DIR     writable directory for saves (default: $XDG_DATA_HOME/kwafe\n"
+           "                     or ~/.local/share/kwafe)\n"
+           "  --script FILE      timed input, one event a line, T in game seconds, X Y in\n"
+           "                     design points (800 x 480, origin bottom-left):\n"
+           "                       T tap X Y | T down ID X Y | T move ID X Y | T up ID X Y\n"
+           "                       T back | T background | T foreground\n"
+           "                       T dump FILE | T screenshot FILE      (# starts a comment)\n"
+           "  --dump FILE        JSON state dump at exit\n"
+           "  --screenshot FILE  PNG of the last frame, drawn off screen\n"
+           "  --help             this text\n";
+}
+
+ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
+    out = Options{};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") return ParseResult::Help;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--frames") {
+            long n = 0;
+            if (!value(v)) return ParseResult::Error;
+            if (!parseLong(v, n) || n < 0) {
+                error = "--frames needs a whole number of at least 0, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v)) return ParseResult::Error;
+            if (!parseDouble(v, s) || s < 0) {
+                error = "--seconds needs a number of at least 0, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.seconds = s;
+        } else if (a == "--seed") {
+            long n = 0;
+            if (!value(v)) return ParseResult::Error;
+            if (!parseLong(v, n)) {
+                error = "--seed needs a whole number, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.seed = n;
+        } else if (a == "--assets" || a == "--data-dir" || a == "--script" || a == "--dump" ||
+                   a == "--screenshot") {
+            if (!value(v)) return ParseResult::Error;
+            if (v.empty()) {
+                error = a + " needs a non-empty value";
+                return ParseResult::Error;
+            }
+            (a == "--assets" ? out.assets : a == "--data-dir" ? out.dataDir : a == "--script" ? out.script
+             : a == "--dump" ? out.dump : out.screenshot) = v;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return ParseResult::Error;
+        }
+    }
+    return ParseResult::Run;
+}
+
+std::string defaultAssetDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "assets";
+    return (exe.parent_path() / "assets").string();
+}
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/kwafe";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/kwafe";
+    return "kwafe-data";
+}
+
+}  // namespace host

@@ -1,0 +1,25 @@
+#pragma once
+// The headless driver's JSON state dump: the engine's view (scene stack, audio, messages, stored
+// settings, the running scene's buttons) plus the game's own keys.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+class Node;
+class Scene;
+}  // namespace eng
+
+namespace host {
+
+// The demangled class name of a node's dynamic type ("LogoLayer", "eng::Scene").
+std::string className(const eng::Node* node);
+// A scene's screen: its first child that is a layer, or the scene itself when it has none. A fade
+// transition stands for the scene it leads to.
+const eng::Node* screenOf(const eng::Scene* scene);
+
+nlohmann::ordered_json collectState();
+// Writes collectState() to path atomically; false (logged) on failure.
+bool writeStateDump(const std::string& path);
+
+}  // namespace host
