@@ -89,6 +89,11 @@ void Director::step(float dt) {
         actions_.update(dt * scheduler_.getTimeScale());
         scheduler_.update(dt);
     }
+    if (!frameHooks_.empty()) {
+        // Copy: a hook may add or remove hooks.
+        auto hooks = frameHooks_;
+        for (auto& h : hooks) h.second();
+    }
     if (next_) applyPendingScene();
     device_->beginFrame(clear_);
     drawScene();
@@ -101,6 +106,15 @@ void Director::drawScene() {
     DrawContext ctx;
     ctx.device = device_.get();
     running_->visit(ctx);
+}
+
+void Director::addFrameHook(const void* owner, std::function<void()> fn) {
+    removeFrameHook(owner);
+    if (fn) frameHooks_.emplace_back(owner, std::move(fn));
+}
+
+void Director::removeFrameHook(const void* owner) {
+    std::erase_if(frameHooks_, [owner](const auto& h) { return h.first == owner; });
 }
 
 void Director::pause() { paused_ = true; }

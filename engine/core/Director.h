@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     double getAnimationInterval() const { return animationInterval_; }
     unsigned long getTotalFrames() const { return frames_; }
     double getTotalTime() const { return totalTime_; }
+
+    // Engine services polled once per step even while paused (the texture loader delivers its
+    // completions here): after the scheduler, before a pending scene change. Kept by reset().
+    void addFrameHook(const void* owner, std::function<void()> fn);
+    void removeFrameHook(const void* owner);
 
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actions_; }
@@ -111,6 +117,7 @@ private:
     TouchDispatcher touches_;
     std::vector<Layer*> keypad_;
     std::unique_ptr<RenderDevice> device_;
+    std::vector<std::pair<const void*, std::function<void()>>> frameHooks_;
 };
 
 }  // namespace eng

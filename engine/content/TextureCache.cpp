@@ -1,0 +1,187 @@
+#include "engine/content/TextureCache.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+
+namespace eng {
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+TextureCache::TextureCache() {
+    Director::instance().addFrameHook(this, [this] { pollAsync(); });
+}
+
+TextureCache::~TextureCache() {
+    shutdown();
+    Director::instance().removeFrameHook(this);
+}
+
+std::string TextureCache::keyFor(const std::string& name) {
+    if (name.empty()) return "";
+    return FileUtils::instance().fullPathForFilename(name);
+}
+
+Texture2D* TextureCache::insert(const std::string& key, const std::string& name, const DecodedImage& image) {
+    auto handle = Director::instance().getRenderDevice().createTexture(image);
+    Texture2D* t = Texture2D::create(image.width, image.height, std::move(handle), name);
+    textures_[key] = Entry{name, t};
+    return t;
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    const std::string key = keyFor(name);
+    if (key.empty()) {
+        logError("TextureCache: no image named \"%s\"", name.c_str());
+        return nullptr;
+    }
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second.texture.get();
+    DecodedImage image = Director::instance().getRenderDevice().decodeImage(key);
+    if (!image.ok()) {
+        logError("TextureCache: cannot load image \"%s\"", name.c_str());
+        return nullptr;
+    }
+    return insert(key, name, image);
+}
+
+void TextureCache::addImageAsync(const std::string& name, AsyncCallback done) {
+    auto job = std::make_shared<Job>();
+    job->name = name;
+    job->done = std::move(done);
+    job->frame = Director::instance().getTotalFrames();
+    const std::string key = keyFor(name);
+    pending_.push_back(job);
+    if (key.empty() || textures_.count(key)) return;  // completes on the next poll
+    job->fullPath = key;
+    job->device = &Director::instance().getRenderDevice();
+    startLoader();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(job);
+    }
+    wake_.notify_one();
+}
+
+void TextureCache::pollAsync() {
+    if (pending_.empty()) return;
+    const unsigned long now = Director::instance().getTotalFrames();
+    std::vector<std::shared_ptr<Job>> due;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto isDue = [now](const std::shared_ptr<Job>& j) { return j->frame < now; };
+        auto ready = [](const std::shared_ptr<Job>& j) { return j->fullPath.empty() || j->decoded; };
+        if (lockStep_) {
+            decoded_.wait(lock, [&] {
+                return std::all_of(pending_.begin(), pending_.end(),
+                                   [&](const auto& j) { return !isDue(j) || ready(j); });
+            });
+        }
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (isDue(*it) && ready(*it)) {
+                due.push_back(std::move(*it));
+                it = pending_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Outside the lock: call-backs may request more images.
+    for (auto& job : due) {
+        Texture2D* tex = nullptr;
+        const std::string key = keyFor(job->name);
+        if (!key.empty()) {
+            auto it = textures_.find(key);
+            if (it != textures_.end()) tex = it->second.texture.get();
+            else if (job->image.ok()) tex = insert(key, job->name, job->image);
+        }
+        job->image = DecodedImage();
+        if (!tex) logError("TextureCache: cannot load image \"%s\" (asynchronous)", job->name.c_str());
+        if (job->done) job->done(tex);
+    }
+}
+
+void TextureCache::startLoader() {
+    if (loader_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = false;
+    }
+    loader_ = std::thread([this] { loaderMain(); });
+}
+
+void TextureCache::loaderMain() {
+    pthread_setname_np(pthread_self(), "texture-loader");
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        std::shared_ptr<Job> job = std::move(queue_.front());
+        queue_.pop_front();
+        // fullPath and device are fixed before the job is queued.
+        const std::string path = job->fullPath;
+        RenderDevice* device = job->device;
+        lock.unlock();
+        DecodedImage image = device->decodeImage(path);
+        lock.lock();
+        job->image = std::move(image);
+        job->decoded = true;
+        decoded_.notify_all();
+    }
+}
+
+void TextureCache::shutdown() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    if (loader_.joinable()) loader_.join();
+    pending_.clear();
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& name) const {
+    const std::string key = keyFor(name);
+    auto it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second.texture.get();
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second.texture.get() == texture) {
+            textures_.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) { textures_.erase(keyFor(name)); }
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(textures_, [](const auto& kv) { return kv.second.texture->getReferenceCount() == 1; });
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+void TextureCache::dumpCachedTextureInfo() const {
+    double bytes = 0;
+    for (const auto& [key, e] : textures_) {
+        const Texture2D* t = e.texture.get();
+        // The cache's own reference is not counted.
+        log("TextureCache: \"%s\" rc=%u %dx%d", e.name.c_str(), t->getReferenceCount() - 1, t->getPixelsWide(),
+            t->getPixelsHigh());
+        bytes += double(t->getPixelsWide()) * t->getPixelsHigh() * 4;
+    }
+    log("TextureCache: %zu textures, %.2f MiB", textures_.size(), bytes / (1024.0 * 1024.0));
+}
+
+}  // namespace eng

@@ -1,0 +1,95 @@
+#pragma once
+// Textures by asset name, loaded once and shared. Asynchronous loads decode on one loader thread
+// and complete on the engine thread, from the director's per-frame poll, on a later frame than
+// the request. In lock-step mode (headless driver, tests) that poll first waits for every earlier
+// request to be decoded, so each request completes exactly on the frame after it was made.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Texture2D.h"
+
+namespace eng {
+
+class TextureCache {
+public:
+    using AsyncCallback = std::function<void(Texture2D*)>;
+
+    static TextureCache& instance();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Loads (or finds) the texture of an asset name. Null (logged) when the file is missing or
+    // not a readable image. The cache keeps its own reference.
+    Texture2D* addImage(const std::string& name);
+    // Requests the texture; `done` is called exactly once on the engine thread on a later frame,
+    // with the texture or with null (logged) when the image cannot be loaded.
+    void addImageAsync(const std::string& name, AsyncCallback done);
+
+    // Null when the name is not cached.
+    Texture2D* textureForKey(const std::string& name) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& name);
+    // Drops every texture nobody else holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    // One log line per texture (name, size, references) and a total.
+    void dumpCachedTextureInfo() const;
+    size_t textureCount() const { return textures_.size(); }
+
+    void setLockStep(bool on) { lockStep_ = on; }
+    bool isLockStep() const { return lockStep_; }
+    // Requests whose completion has not been delivered yet.
+    size_t pendingAsyncCount() const { return pending_.size(); }
+    // Delivers due completions; the director calls this once per step.
+    void pollAsync();
+    // Stops and joins the loader thread; undelivered requests are dropped without a call.
+    // The next asynchronous request starts a new loader.
+    void shutdown();
+
+private:
+    TextureCache();
+
+    struct Job {
+        std::string name;
+        std::string fullPath;          // empty: nothing to decode (cached, or a bad name)
+        RenderDevice* device = nullptr;
+        AsyncCallback done;
+        unsigned long frame = 0;       // director frame of the request
+        // Under mutex_ once queued:
+        bool decoded = false;
+        DecodedImage image;
+    };
+
+    // Cache key of a name: its full path ("" when the name cannot be resolved).
+    static std::string keyFor(const std::string& name);
+    Texture2D* insert(const std::string& key, const std::string& name, const DecodedImage& image);
+    void startLoader();
+    void loaderMain();
+
+    struct Entry {
+        std::string name;
+        RefPtr<Texture2D> texture;
+    };
+    std::map<std::string, Entry> textures_;  // by full path; engine thread only
+    std::deque<std::shared_ptr<Job>> pending_;  // engine thread only, in request order
+    bool lockStep_ = false;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;     // loader: work or stop
+    std::condition_variable decoded_;  // engine: a job finished
+    std::deque<std::shared_ptr<Job>> queue_;
+    bool stop_ = false;
+    std::thread loader_;
+};
+
+}  // namespace eng

@@ -1,0 +1,166 @@
+#include "engine/content/TextureCache.h"
+
+#include <chrono>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "engine/content/ContentTestFixture.h"
+
+namespace eng {
+namespace {
+
+using TextureCacheTest = ContentTest;
+
+TEST_F(TextureCacheTest, SynchronousLoadsAreCachedWithRealSizes) {
+    TextureCache& tc = TextureCache::instance();
+    Texture2D* a = tc.addImage("small.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 4);
+    EXPECT_EQ(a->getPixelsHigh(), 2);
+    EXPECT_EQ(tc.addImage("small.png"), a);
+    // The same file by its full path is the same entry.
+    EXPECT_EQ(tc.textureForKey(FileUtils::instance().fullPathForFilename("small.png")), a);
+    EXPECT_EQ(logErrorCount(), 0);
+
+    EXPECT_EQ(tc.addImage("missing.png"), nullptr);
+    EXPECT_EQ(tc.addImage(""), nullptr);
+    EXPECT_EQ(tc.addImage("../escape.png"), nullptr);
+    EXPECT_EQ(logErrorCount(), 3 + 1);  // the climbing name is also reported by FileUtils
+    EXPECT_EQ(tc.textureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, RemovalKeepsTexturesOthersHold) {
+    TextureCache& tc = TextureCache::instance();
+    RefPtr<Texture2D> held = tc.addImage("small.png");
+    Texture2D* wide = tc.addImage("wide.png");
+    ASSERT_TRUE(held && wide);
+    AutoreleasePool::instance().drain();
+
+    tc.removeUnusedTextures();
+    EXPECT_EQ(tc.textureForKey("wide.png"), nullptr);
+    EXPECT_EQ(tc.textureForKey("small.png"), held.get());
+
+    tc.removeTexture(held.get());
+    EXPECT_EQ(tc.textureForKey("small.png"), nullptr);
+    EXPECT_EQ(held->getReferenceCount(), 1u);  // ours alone; the cache let go
+
+    tc.addImage("small.png");
+    tc.addImage("wide.png");
+    tc.removeTextureForKey("wide.png");
+    tc.removeTextureForKey("never-added.png");
+    EXPECT_EQ(tc.textureCount(), 1u);
+    tc.removeAllTextures();
+    EXPECT_EQ(tc.textureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, DumpLogsEveryTextureAndATotal) {
+    std::vector<std::string> lines;
+    setLogSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
+    setLogEcho(false);
+    TextureCache::instance().addImage("small.png");
+    TextureCache::instance().addImage("wide.png");
+    TextureCache::instance().dumpCachedTextureInfo();
+    resetLogSink();
+    setLogEcho(true);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("\"small.png\""), std::string::npos);
+    EXPECT_NE(lines[0].find("4x2"), std::string::npos);
+    EXPECT_NE(lines[1].find("12x6"), std::string::npos);
+    EXPECT_NE(lines[2].find("2 textures"), std::string::npos);
+}
+
+// Every request completes once, on the frame after it was made, on the engine thread; failures
+// and duplicates included, and also while the director is paused.
+TEST_F(TextureCacheTest, LockStepCompletionsArriveOnceOnTheNextFrame) {
+    TextureCache& tc = TextureCache::instance();
+    Texture2D* cached = tc.addImage("wide.png");
+    const auto engine = std::this_thread::get_id();
+    struct Done {
+        int calls = 0;
+        Texture2D* tex = nullptr;
+        unsigned long frame = 0;
+        bool onEngine = false;
+    };
+    std::map<std::string, Done> done;
+    auto request = [&](const std::string& key, const std::string& file) {
+        tc.addImageAsync(file, [&, key](Texture2D* t) {
+            Done& d = done[key];
+            ++d.calls;
+            d.tex = t;
+            d.frame = Director::instance().getTotalFrames();
+            d.onEngine = std::this_thread::get_id() == engine;
+        });
+    };
+    step(2);
+    Director::instance().pause();
+    request("first", "small.png");
+    request("again", "small.png");
+    request("missing", "missing.png");
+    request("cached", "wide.png");
+    request("bad", "");
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(tc.pendingAsyncCount(), 5u);
+
+    step();
+    ASSERT_EQ(done.size(), 5u);
+    for (auto& [key, d] : done) {
+        EXPECT_EQ(d.calls, 1) << key;
+        EXPECT_EQ(d.frame, 3u) << key;
+        EXPECT_TRUE(d.onEngine) << key;
+    }
+    ASSERT_NE(done["first"].tex, nullptr);
+    EXPECT_EQ(done["first"].tex->getPixelsWide(), 4);
+    EXPECT_EQ(done["again"].tex, done["first"].tex);
+    EXPECT_EQ(done["cached"].tex, cached);
+    EXPECT_EQ(done["missing"].tex, nullptr);
+    EXPECT_EQ(done["bad"].tex, nullptr);
+    EXPECT_EQ(tc.textureForKey("small.png"), done["first"].tex);
+    EXPECT_GE(logErrorCount(), 2);
+
+    // A request made from a completion completes on the frame after that.
+    tc.addImageAsync("missing.png", [&](Texture2D*) { request("chained", "small.png"); });
+    step();
+    EXPECT_EQ(done.count("chained"), 0u);
+    step();
+    EXPECT_EQ(done["chained"].calls, 1);
+    EXPECT_EQ(done["chained"].frame, 5u);
+    step(3);
+    for (auto& [key, d] : done) EXPECT_EQ(d.calls, 1) << key;
+    EXPECT_EQ(tc.pendingAsyncCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, FreeRunningCompletionsEachArriveOnce) {
+    TextureCache& tc = TextureCache::instance();
+    tc.setLockStep(false);
+    const char* files[] = {"small.png", "wide.png", "sheet.png", "small.png", "nope.png", "digits.png"};
+    std::vector<int> calls(std::size(files), 0);
+    std::vector<Texture2D*> got(std::size(files), nullptr);
+    for (size_t i = 0; i < std::size(files); ++i)
+        tc.addImageAsync(files[i], [&, i](Texture2D* t) { ++calls[i]; got[i] = t; });
+    for (int f = 0; f < 2000 && tc.pendingAsyncCount() > 0; ++f) {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    step(3);
+    for (size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(calls[i], 1) << files[i];
+    EXPECT_EQ(got[0], got[3]);
+    EXPECT_EQ(got[4], nullptr);
+    ASSERT_NE(got[2], nullptr);
+    EXPECT_EQ(got[2]->getPixelsWide(), 64);
+}
+
+TEST_F(TextureCacheTest, ShutdownDropsUndeliveredRequestsAndRestarts) {
+    TextureCache& tc = TextureCache::instance();
+    int calls = 0;
+    tc.addImageAsync("small.png", [&](Texture2D*) { ++calls; });
+    tc.shutdown();
+    step(2);
+    EXPECT_EQ(calls, 0);
+    tc.addImageAsync("small.png", [&](Texture2D* t) { calls += t ? 1 : 100; });
+    step();
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace eng
