@@ -53,13 +53,20 @@ void clampField(const std::string& name, int& v, int lo, int hi) {
 
 }  // namespace
 
+HeroConfigData* HeroConfigData::s_sharedHeroConfigData = nullptr;
+
 HeroConfigData* HeroConfigData::sharedHeroConfigData() {
-    static HeroConfigData* instance = [] {
-        auto* d = new HeroConfigData();  // lives for the process
-        d->init();
-        return d;
-    }();
-    return instance;
+    // Created on the engine thread (when the logo scene ends) before any other thread reads it.
+    if (!s_sharedHeroConfigData) {
+        s_sharedHeroConfigData = new HeroConfigData();
+        s_sharedHeroConfigData->init();
+    }
+    return s_sharedHeroConfigData;
+}
+
+void HeroConfigData::releaseHeroConfigData() {
+    delete s_sharedHeroConfigData;
+    s_sharedHeroConfigData = nullptr;
 }
 
 HeroConfigData::HeroConfigData() = default;

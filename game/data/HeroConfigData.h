@@ -18,6 +18,9 @@ class HeroConfigData {
 public:
     // Created with the defaults on the first call, then init() reads the file (or writes it).
     static HeroConfigData* sharedHeroConfigData();
+    // Deletes the singleton (the application's end; tests); the next call reads the file again.
+    static void releaseHeroConfigData();
+    static HeroConfigData* s_sharedHeroConfigData;
 
     // The defaults; touches no file.
     HeroConfigData();
