@@ -364,6 +364,8 @@ void Host::runWindow() {
 
 }  // namespace
 
+bool hostRunsGame() { return KWAFE_HOST_RUNS_GAME != 0; }
+
 int runHost(const Options& options) {
     Host h(options);
     return h.run();

@@ -8,4 +8,8 @@ namespace host {
 // Runs the game with the given options; the process exit code.
 int runHost(const Options& options);
 
+// True when this build runs the game's application delegate, false for the stand-in demo screen
+// (a build without game/frame/AppDelegate.h).
+bool hostRunsGame();
+
 }  // namespace host

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/sdl/SdlRenderDevice.h"
+#include "host/Host.h"
+#include "host/Options.h"
+#include "host/Script.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// A fresh directory per test, removed afterwards.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path = fs::temp_directory_path() / (std::string("kwafe_host_") + info->test_suite_name() + "_" + info->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path operator/(const std::string& s) const { return path / s; }
+};
+
+// Runs build/kwafe headless with its own data directory; stderr goes to dir/log.txt.
+int runKwafe(const TempDir& dir, const std::string& args, const std::string& dataDir = "data") {
+    const std::string cmd = std::string("'") + KWAFE_BUILD_DIR + "/kwafe' --headless --data-dir '" +
+                            (dir / dataDir).string() + "' " + args + " >'" + (dir / "out.txt").string() +
+                            "' 2>'" + (dir / "log.txt").string() + "'";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+nlohmann::json readJson(const fs::path& p) { return nlohmann::json::parse(readFile(p), nullptr, false); }
+
+bool haveAssets() { return fs::exists(fs::path(KWAFE_BUILD_DIR) / "assets" / "ui" / "play.png"); }
+
+// --- options -------------------------------------------------------------------------------
+
+TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
+    std::vector<const char*> good = {"kwafe", "--headless", "--frames", "240", "--seconds", "2.5", "--seed",
+                                     "-7", "--assets", "a", "--data-dir", "d", "--script", "s.txt",
+                                     "--dump", "d.json", "--screenshot", "s.png"};
+    Options o;
+    std::string err;
+    ASSERT_EQ(parseOptions(int(good.size()), good.data(), o, err), ParseResult::Run);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 240);
+    EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+    EXPECT_EQ(o.seed, -7);
+    EXPECT_EQ(o.assets + o.dataDir + o.script + o.dump + o.screenshot, "ads.txtd.jsons.png");
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"kwafe", "--frames"},          {"kwafe", "--frames", "-1"},   {"kwafe", "--frames", "12x"},
+        {"kwafe", "--seconds", "nan"},  {"kwafe", "--seconds", "-2"},  {"kwafe", "--seed", "1.5"},
+        {"kwafe", "--dump", ""},        {"kwafe", "--window"},
+    };
+    for (const auto& args : bad) {
+        err.clear();
+        EXPECT_EQ(parseOptions(int(args.size()), args.data(), o, err), ParseResult::Error) << args.back();
+        EXPECT_FALSE(err.empty());
+    }
+    const char* help[] = {"kwafe", "--frames", "3", "--help"};
+    EXPECT_EQ(parseOptions(4, help, o, err), ParseResult::Help);
+    for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--assets", "--data-dir", "--script",
+                            "--dump", "--screenshot"})
+        EXPECT_NE(usageText().find(opt), std::string::npos) << opt;
+}
+
+// --- scripts -------------------------------------------------------------------------------
+
+TEST(HostScript, ParsesEventsInTimeOrderAndSkipsBadLinesByNumber) {
+    std::vector<std::string> logged;
+    eng::setLogEcho(false);
+    eng::setLogSink([&](eng::LogLevel, const std::string& line) { logged.push_back(line); });
+    const std::string text =
+        "# a comment line\n"
+        "2.0 tap 400 240   # trailing comment\n"
+        "0.5 down 3 10.5 20\n"
+        "0.5 move 3 12 22\n"
+        "1 up 3 12 22\n"
+        "\n"
+        "3 back\n"
+        "3 background\n"
+        "3.5 foreground\n"
+        "4 dump out/d.json\n"
+        "4 screenshot s.png\n"
+        "x tap 1 2\n"          // line 12: bad time
+        "-1 back\n"            // 13: negative time
+        "5 jump\n"             // 14: unknown verb
+        "5 tap 1\n"            // 15: too few values
+        "5 back now\n"         // 16: too many values
+        "5 down 1.5 1 1\n"     // 17: fractional id
+        "5 move 1 a 2\n"       // 18: bad coordinate
+        "5\n";                 // 19: no event
+    auto ev = parseScript(text, "s.txt");
+    eng::resetLogSink();
+    eng::setLogEcho(true);
+
+    using K = ScriptEvent::Kind;
+    ASSERT_EQ(ev.size(), 9u);
+    const std::vector<std::pair<double, K>> want = {
+        {0.5, K::Down}, {0.5, K::Move}, {1, K::Up}, {2, K::Tap}, {3, K::Back}, {3, K::Background},
+        {3.5, K::Foreground}, {4, K::Dump}, {4, K::Screenshot}};
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_DOUBLE_EQ(ev[i].time, want[i].first) << i;
+        EXPECT_EQ(ev[i].kind, want[i].second) << i;
+    }
+    EXPECT_EQ(ev[0].id, 3);
+    EXPECT_FLOAT_EQ(ev[0].x, 10.5f);
+    EXPECT_FLOAT_EQ(ev[3].y, 240);
+    EXPECT_EQ(ev[7].file, "out/d.json");
+    ASSERT_EQ(logged.size(), 8u);
+    for (int i = 0; i < 8; ++i) EXPECT_NE(logged[size_t(i)].find("s.txt:" + std::to_string(12 + i) + ":"), std::string::npos) << logged[size_t(i)];
+}
+
+// --- the real executable, headless ---------------------------------------------------------
+
+TEST(HostHeadless, FrameAndTimeLimitsAndBothOutputsAtExit) {
+    TempDir dir;
+    ASSERT_EQ(runKwafe(dir, "--frames 45 --dump '" + (dir / "d.json").string() + "' --screenshot '" +
+                                (dir / "s.png").string() + "'"), 0);
+    auto d = readJson(dir / "d.json");
+    ASSERT_TRUE(d.is_object()) << readFile(dir / "log.txt");
+    EXPECT_EQ(d["frame"], 45);
+    EXPECT_NEAR(d["time"].get<double>(), 0.75, 1e-4);
+    for (const char* key : {"scenes", "top", "overlays", "current_layer", "map_id", "game_mode", "profile",
+                            "settings", "stored", "messages", "sounds", "music", "ui"})
+        EXPECT_TRUE(d.contains(key)) << key;
+    EXPECT_EQ(d["scenes"].back(), d["top"]);
+    // A real PNG of the design size.
+    const std::string png = readFile(dir / "s.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 800u);
+    EXPECT_EQ(be32(20), 480u);
+
+    ASSERT_EQ(runKwafe(dir, "--seconds 1.5 --dump '" + (dir / "t.json").string() + "'"), 0);
+    EXPECT_EQ(readJson(dir / "t.json")["frame"], 90);
+    // Without a limit a headless run stops after ten seconds of game time.
+    ASSERT_EQ(runKwafe(dir, "--dump '" + (dir / "u.json").string() + "'"), 0);
+    EXPECT_EQ(readJson(dir / "u.json")["frame"], 600);
+}
+
+TEST(HostHeadless, BadCommandLinesAndMissingScriptsFailClearly) {
+    TempDir dir;
+    EXPECT_EQ(runKwafe(dir, "--frames many"), 2);
+    EXPECT_NE(readFile(dir / "log.txt").find("--frames"), std::string::npos);
+    EXPECT_EQ(runKwafe(dir, "--script '" + (dir / "none.txt").string() + "'"), 1);
+    EXPECT_NE(readFile(dir / "log.txt").find("cannot read the script"), std::string::npos);
+}
+
+TEST(HostHeadless, SameScriptAndSeedGiveTheSameDumpTwice) {
+    TempDir dir;
+    // Taps and a swipe over the screens of the first seconds, mid-run dumps and screenshots.
+    std::ofstream(dir / "s.txt") << "0.2 tap 400 240\n"
+                                    "1.0 down 1 100 100\n1.1 move 1 300 150\n1.2 up 1 500 200\n"
+                                    "2.0 dump " << (dir / "mid.json").string() << "\n"
+                                    "3.6 tap 400 240\n3.7 tap 120 90\n4.0 background\n4.2 foreground\n"
+                                    "4.5 screenshot " << (dir / "mid.png").string() << "\n";
+    std::string dumps[2], shots[2], mids[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string data = "data" + std::to_string(run);
+        ASSERT_EQ(runKwafe(dir, "--seed 42 --seconds 5 --script '" + (dir / "s.txt").string() + "' --dump '" +
+                                    (dir / "end.json").string() + "' --screenshot '" + (dir / "end.png").string() + "'",
+                           data), 0);
+        dumps[run] = readFile(dir / "end.json");
+        shots[run] = readFile(dir / "end.png");
+        mids[run] = readFile(dir / "mid.json") + readFile(dir / "mid.png");
+    }
+    ASSERT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_EQ(shots[0], shots[1]);
+    EXPECT_EQ(mids[0], mids[1]);
+    EXPECT_EQ(readJson(dir / "mid.json")["frame"], 120);
+}
+
+TEST(HostHeadless, BackKeyQuitMessageEndsTheRunAndStillDumps) {
+    TempDir dir;
+    // At 3.5 s the first screen that answers the back key is up (the main menu after the logo).
+    std::ofstream(dir / "s.txt") << "3.5 back\n";
+    ASSERT_EQ(runKwafe(dir, "--seconds 8 --script '" + (dir / "s.txt").string() + "' --dump '" +
+                                (dir / "d.json").string() + "'"), 0);
+    auto d = readJson(dir / "d.json");
+    ASSERT_TRUE(d.is_object());
+    ASSERT_EQ(d["messages"].size(), 1u);
+    EXPECT_EQ(d["messages"][0], R"({"calling_method_name":"quitGame"})");
+    EXPECT_EQ(d["frame"], 210);
+}
+
+// --- the game's first screens --------------------------------------------------------------
+
+struct HostGame : ::testing::Test {
+    void SetUp() override {
+        if (!hostRunsGame()) GTEST_SKIP() << "this build runs the stand-in screen, not the game";
+        if (!haveAssets()) GTEST_SKIP() << "no asset tree in " << KWAFE_BUILD_DIR << "/assets";
+    }
+    static eng::Color4B at(const eng::DecodedImage& img, int x, int yUp) {
+        const uint8_t* p = img.pixels.data() + (size_t(img.height - 1 - yUp) * size_t(img.width) + size_t(x)) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+TEST_F(HostGame, LogoScreenIsTheFirstSceneAndItsScreenshotShowsTheLogoCentred) {
+    TempDir dir;
+    ASSERT_EQ(runKwafe(dir, "--frames 60 --dump '" + (dir / "d.json").string() + "' --screenshot '" +
+                                (dir / "s.png").string() + "'"), 0);
+    auto d = readJson(dir / "d.json");
+    EXPECT_EQ(d["scenes"], nlohmann::json::array({"LogoLayer"}));
+    EXPECT_EQ(d["top"], "LogoLayer");
+    EXPECT_EQ(d["overlays"], nlohmann::json::array());
+
+    eng::SdlRenderDevice dev(8, 8);
+    eng::DecodedImage shot = dev.decodeImage((dir / "s.png").string());
+    eng::DecodedImage logo = dev.decodeImage(std::string(KWAFE_BUILD_DIR) + "/assets/ui/play.png");
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(shot.height, 480);
+    ASSERT_TRUE(logo.ok());
+    // The logo's own pixels at the screen's centre and a little off it, the clear colour outside.
+    for (auto [dx, dy] : {std::pair{0, 0}, {logo.width / 4, 0}, {0, -logo.height / 4}}) {
+        eng::Color4B want = at(logo, logo.width / 2 + dx, logo.height / 2 + dy);
+        if (want.a != 255) continue;  // only opaque pixels are the same over any background
+        eng::Color4B got = at(shot, 400 + dx, 240 + dy);
+        EXPECT_NEAR(got.r, want.r, 3);
+        EXPECT_NEAR(got.g, want.g, 3);
+        EXPECT_NEAR(got.b, want.b, 3);
+    }
+    if (logo.width < 780 && logo.height < 460) {
+        EXPECT_EQ(at(shot, 2, 2), (eng::Color4B{0, 0, 0, 255}));
+    }
+}
+
+}  // namespace
+}  // namespace host
