@@ -91,7 +91,7 @@ class ArmatureTest : public eng::test::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        heroData();
+        ArmatureDataManager::instance().addArmatureProject(kEffectsData + "hero");
         armature = Armature::create("hero");
         scene->addChild(armature);
         armature->getAnimation()->setMovementEventCallFunc(
@@ -216,6 +216,16 @@ TEST_F(ArmatureTest, BoneTransformsChainThroughParents) {
     const Vec2 tip = armature->getBoneTransform(1).apply(Vec2(1, 0)) - origin;
     EXPECT_NEAR(tip.x, 2 * std::cos(20 * 3.14159265f / 180), 1e-4);
     EXPECT_NEAR(tip.y, 2 * std::sin(20 * 3.14159265f / 180), 1e-4);
+}
+
+TEST_F(ArmatureTest, ProjectFilesRegisterOnceAndBonesDrawTheirDisplays) {
+    EXPECT_EQ(logErrorCount(), 0);  // the sheet's frames and the skeleton were found
+    EXPECT_TRUE(ArmatureDataManager::instance().isRegistered(kEffectsData + "hero.xml"));
+    armature->getAnimation()->play("run", 0);
+    auto& dev = static_cast<NullRenderDevice&>(Director::instance().getRenderDevice());
+    long before = dev.trianglesDrawn();
+    frames(1);
+    EXPECT_EQ(dev.trianglesDrawn() - before, 4);  // two bones, one quad each
 }
 
 TEST_F(ArmatureTest, UnknownArmatureIsEmptyButSafe) {
