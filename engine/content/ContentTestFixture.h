@@ -2,7 +2,9 @@
 // Shared set-up of the content tests: assets from testdata/, a clean director and empty caches.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -16,6 +18,20 @@
 #endif
 
 namespace eng {
+
+// A null device that keeps every triangle it is given.
+class RecordingDevice : public NullRenderDevice {
+public:
+    struct Draw {
+        const Texture2D* texture;
+        std::vector<Vertex> vertices;
+        BlendMode blend;
+    };
+    void drawTriangles(const Texture2D* t, const Vertex* v, size_t n, BlendMode b) override {
+        draws.push_back({t, std::vector<Vertex>(v, v + n), b});
+    }
+    std::vector<Draw> draws;
+};
 
 class ContentTest : public ::testing::Test {
 protected:
@@ -32,12 +48,21 @@ protected:
         SpriteFrameCache::instance().removeSpriteFrames();
 #endif
         TextureCache::instance().shutdown();
+        Director::instance().setRenderDevice(nullptr);
         TextureCache::instance().removeAllTextures();
         AutoreleasePool::instance().drain();
         FileUtils::instance().setAssetRoot(oldRoot_);
     }
     static void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) Director::instance().step(1.0f / 60.0f);
+    }
+
+    // Installs a recording device for this test (the fixture puts a null one back).
+    static RecordingDevice& record() {
+        auto d = std::make_unique<RecordingDevice>();
+        RecordingDevice& ref = *d;
+        Director::instance().setRenderDevice(std::move(d));
+        return ref;
     }
 
     std::string oldRoot_;
