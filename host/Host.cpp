@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/content/TextureCache.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Audio.h"
@@ -107,6 +108,8 @@ bool Host::setUp() {
     else if (opt_.headless && !opt_.frames) limitSeconds_ = kDefaultHeadlessSeconds;
 
     if (opt_.headless) {
+        // Loader completions on fixed frames, so replays repeat exactly.
+        eng::TextureCache::instance().setLockStep(true);
         auto dev = std::make_unique<eng::SdlRenderDevice>(kDesignW, kDesignH);
         if (!dev->isValid()) return false;
         device_ = dev.get();
@@ -171,6 +174,9 @@ void Host::tearDown() {
     eng::MessageBridge::instance().setReceiver(nullptr);
     app_.reset();
     eng::Director::instance().reset();
+    // The loader thread decodes through the device: it ends, and the textures go, before it does.
+    eng::TextureCache::instance().shutdown();
+    eng::TextureCache::instance().removeAllTextures();
     eng::Audio::instance().setBackend(nullptr);
     // Back to the null device: the SDL device goes (and with it its renderer's liveness) before
     // the window renderer, so textures released later do not touch a destroyed renderer.
