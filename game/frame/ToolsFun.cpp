@@ -1,0 +1,88 @@
+#include "game/frame/ToolsFun.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/content/SpriteFrameCache.h"
+#include "engine/core/Director.h"
+#include "game/data/HeroConfigData.h"
+#include "game/frame/GlobalState.h"
+#include "game/frame/LangueFile.h"
+
+ToolsFun* ToolsFun::m_singleObject = nullptr;
+
+namespace {
+// The language code is fixed: every display text comes from the Chinese table.
+const char* const kLanguageCode = "CHINES";
+}  // namespace
+
+ToolsFun* ToolsFun::sharedTools() {
+    if (!m_singleObject) m_singleObject = new ToolsFun();
+    return m_singleObject;
+}
+
+void ToolsFun::releaseTools() {
+    if (!m_singleObject) return;
+    m_singleObject->release();
+    m_singleObject = nullptr;
+}
+
+ToolsFun::ToolsFun() {
+    actionTime_ = 1.5f;
+    sceneSize_ = eng::Director::instance().getWinSize();
+    readLangueValue();
+    gambleWidget_ = eng::widgetFromJsonFile("ui/gamebleUi_1/gamebleUi_1.json");
+    auto& frames = eng::SpriteFrameCache::instance();
+    for (const char* sheet : {"ui/gameOverUI/overui.plist", "ui/store/shopUI1.plist", "ui/store/shopUI2.plist",
+                              "ui/item/itemsUi.plist"})
+        frames.addSpriteFramesWithFile(sheet);
+}
+
+bool ToolsFun::floatEquals(float a, float b) const {
+    double d = std::fabs(a - b);  // difference in float, compared in double
+    return -0.00001 < d && d < 0.00001;
+}
+
+float ToolsFun::getAngleByPos(const eng::Vec2& p) const {
+    return std::atan2(p.y, p.x) * 180.0f / PI;
+}
+
+float ToolsFun::getActionTime() const {
+    HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
+    int level = profile->currentLevel;
+    if (profile->gameMode.load() != 0 || level < 4) return actionTime_;
+    return float(double(actionTime_) - double(level - 3) * 0.1);
+}
+
+void ToolsFun::subActionTime(float dt) {
+    actionTime_ -= dt;
+    if (actionTime_ < 0.5f) actionTime_ = 0.5f;
+}
+
+void ToolsFun::readLangueValue() {
+    readChinesValue();
+    readEnglishValue();
+}
+
+void ToolsFun::readChinesValue() { readLangueFile("dataXml/langueChineseValue.xml", TIXML_ENCODING_UTF8, chinese_); }
+
+void ToolsFun::readEnglishValue() { readLangueFile("dataXml/langueEnglishValue.xml", TIXML_ENCODING_UNKNOWN, english_); }
+
+std::string ToolsFun::getLangueValue(SK::StringKey key) const {
+    std::string result = "defaultTest";
+    int index = static_cast<int>(key);
+    if (index < 0 || index >= int(gLangueValueKey.size())) return result;
+    const char* entry = gLangueValueKey[size_t(index)];
+    if (!entry || !*entry) return result;
+    const std::string k = entry;
+    if (std::string(kLanguageCode) == "CHINES") {
+        if (auto it = chinese_.find(k); it != chinese_.end()) result = it->second;
+    } else if (auto it = english_.find(k); it != english_.end()) {
+        result = it->second;
+    } else if (auto ch = chinese_.find(k); ch != chinese_.end()) {
+        result = ch->second;
+    }
+    return result;
+}
+
+std::string gLgeValue(SK::StringKey key) { return ToolsFun::sharedTools()->getLangueValue(key); }

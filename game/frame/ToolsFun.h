@@ -1,0 +1,45 @@
+#pragma once
+// What every screen shares and must load once: the scene size, the language tables, the lottery's
+// widget tree, the monster action time, and two small numeric helpers.
+#include <map>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/core/Node.h"
+#include "engine/effects/UIWidget.h"
+#include "game/frame/StringKey.h"
+
+class ToolsFun : public eng::Node {
+public:
+    static ToolsFun* sharedTools();
+    static void releaseTools();
+
+    eng::Size getSceneSize() const { return sceneSize_; }
+    bool floatEquals(float a, float b) const;
+    float getAngleByPos(const eng::Vec2& p) const;
+
+    // The lottery's widget tree, loaded at construction; the same object every call.
+    eng::UIWidget* getGambleWidget() const { return gambleWidget_.get(); }
+
+    float getActionTime() const;
+    void subActionTime(float dt);
+
+    std::string getLangueValue(SK::StringKey key) const;
+    void readLangueValue();
+
+    static ToolsFun* m_singleObject;
+
+private:
+    ToolsFun();
+    void readChinesValue();
+    void readEnglishValue();
+
+    eng::Size sceneSize_;
+    std::map<std::string, std::string> english_;
+    std::map<std::string, std::string> chinese_;
+    eng::RefPtr<eng::UIWidget> gambleWidget_;
+    float actionTime_ = 1.5f;
+};
+
+std::string gLgeValue(SK::StringKey key);
