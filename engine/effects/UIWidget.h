@@ -51,6 +51,8 @@ public:
     // Called when a touch that began on this widget ends inside it while it is enabled,
     // touch-enabled and shown.
     void addReleaseEvent(ReleaseHandler h) { release_.push_back(std::move(h)); }
+    // Drops every release handler (a shared tree handed to a new owner).
+    void clearReleaseEvents() { release_.clear(); }
     template <class T, class Arg>
     void addReleaseEvent(T* target, void (T::*fn)(Arg*)) {
         release_.push_back([target, fn](UIWidget* w) { (target->*fn)(w); });
