@@ -18,6 +18,27 @@ bool ProgressTimer::init(const std::string& image) {
     return true;
 }
 
+ProgressTimer* ProgressTimer::create(Sprite* sprite) { return createAutoreleased<ProgressTimer>(sprite); }
+
+bool ProgressTimer::init(Sprite* sprite) {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    if (!sprite) {
+        logError("ProgressTimer: no sprite");
+        return true;  // an empty timer draws nothing
+    }
+    sprite_ = sprite;
+    imageName_ = sprite->getResourceName();
+    Vec2 corners[4];
+    sprite->quad(corners, image_.uv);
+    image_.texture = sprite->getTexture();
+    image_.size = sprite->getContentSize();
+    image_.quad = Rect(corners[0], Size(corners[3].x - corners[0].x, corners[3].y - corners[0].y));
+    if (image_.quad.size.width < 0 || image_.quad.size.height < 0) image_.quad = Rect(Vec2(), image_.size);
+    setContentSize(image_.size);
+    setColor(sprite->getColor());
+    return true;
+}
+
 void ProgressTimer::setPercentage(float p) {
     percentage_ = std::isfinite(p) ? std::fmin(100.0f, std::fmax(0.0f, p)) : 0.0f;
 }

@@ -4,6 +4,7 @@
 // midpoint). The percentage runs from 0 (nothing shown) to 100 (the whole image).
 #include <string>
 
+#include "engine/content/Sprite.h"
 #include "engine/core/Action.h"
 #include "engine/core/Node.h"
 #include "engine/effects/EffectsSupport.h"
@@ -18,6 +19,10 @@ public:
     // midpoint (0.5, 0.5), bar change rate (1, 1), anchor (0.5, 0.5) and the image's size.
     static ProgressTimer* create(const std::string& image);
     bool init(const std::string& image);
+    // Shows what the sprite shows (its texture and frame, flips included); the sprite is kept.
+    static ProgressTimer* create(Sprite* sprite);
+    bool init(Sprite* sprite);
+    Sprite* getSprite() const { return sprite_.get(); }
 
     void setType(ProgressTimerType t) { type_ = t; }
     ProgressTimerType getType() const { return type_; }
@@ -48,6 +53,7 @@ private:
     bool reverse_ = false;
     std::string imageName_;
     ImageQuad image_;
+    RefPtr<Sprite> sprite_;
 };
 
 // Runs a progress timer's percentage from its current value (ProgressTo) or from a given one

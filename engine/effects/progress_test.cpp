@@ -48,6 +48,11 @@ TEST_F(ProgressTest, RadialTimerDrawsItsSweepAndFromToReverses) {
     frames(1);
     EXPECT_EQ(dev.trianglesDrawn() - before, 4);
 
+    // Made from a sprite it shows the sprite's image.
+    ProgressTimer* fromSprite = ProgressTimer::create(Sprite::create(eng::test::kEffectsData + "spark.png"));
+    EXPECT_EQ(fromSprite->getContentSize(), Size(8, 8));
+    ASSERT_NE(fromSprite->getSprite(), nullptr);
+
     auto* a = ProgressFromTo::create(0.5f, 20, 80);
     RefPtr<Action> back(a->reverse());
     t->runAction(back.get());
