@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -248,6 +249,59 @@ TEST_F(HostGame, LogoScreenIsTheFirstSceneAndItsScreenshotShowsTheLogoCentred) {
     if (logo.width < 780 && logo.height < 460) {
         EXPECT_EQ(at(shot, 2, 2), (eng::Color4B{0, 0, 0, 255}));
     }
+}
+
+// The main menu is on top after the 3 s logo, with its eight items.
+TEST_F(HostGame, MainMenuIsOnTopAfterTheLogoWithItsItems) {
+    TempDir dir;
+    ASSERT_EQ(runKwafe(dir, "--frames 240 --dump '" + (dir / "d.json").string() + "' --screenshot '" +
+                                (dir / "s.png").string() + "'"), 0);
+    auto d = readJson(dir / "d.json");
+    EXPECT_EQ(d["scenes"], nlohmann::json::array({"LogoLayer", "MainMenu"}));
+    EXPECT_EQ(d["top"], "MainMenu");
+    EXPECT_TRUE(d["profile"].is_object());
+    EXPECT_EQ(d["profile"]["coinTotal"], 3000);
+    EXPECT_EQ(d["profile"]["userId"], "-1");
+    EXPECT_EQ(d["settings"], nlohmann::json({{"musicEnabled", 1}, {"effectEnabled", 1}}));
+
+    std::map<int, std::string> images;
+    for (const auto& item : d["ui"]) {
+        images[item["tag"].get<int>()] = item["image"].get<std::string>();
+        EXPECT_EQ(item["enabled"], true) << item.dump();
+        ASSERT_EQ(item["rect"].size(), 4u);
+    }
+    const std::map<int, std::string> want = {
+        {100, "story01.png"}, {101, "challenge01.png"}, {102, "endless01.png"}, {104, "music01.png"},
+        {105, "effect01.png"}, {106, "ui/gamebleUi_1/gamebleUi/gamblResetNml.png"}, {108, "ui/about0.png"},
+        {109, "ui/moregames0.png"}};
+    for (const auto& [tag, image] : want) EXPECT_EQ(images[tag], image) << tag;
+    // The story item sits centred at (W/2, H/2 - 8).
+    for (const auto& item : d["ui"])
+        if (item["tag"] == 100) {
+            auto r = item["rect"];
+            EXPECT_NEAR(r[0].get<double>() + r[2].get<double>() / 2, 400, 1);
+            EXPECT_NEAR(r[1].get<double>() + r[3].get<double>() / 2, 232, 1);
+        }
+    eng::SdlRenderDevice dev(8, 8);
+    eng::DecodedImage shot = dev.decodeImage((dir / "s.png").string());
+    ASSERT_EQ(shot.width, 800);
+    // The menu covers the screen: the picture is not the clear colour at the story item.
+    EXPECT_NE(at(shot, 400, 232), (eng::Color4B{0, 0, 0, 255}));
+}
+
+TEST_F(HostGame, TapOnTheStoryItemOpensTheStoryLevelSelection) {
+    TempDir dir;
+    std::ofstream(dir / "s.txt") << "4.0 dump " << (dir / "before.json").string() << "\n"
+                                 << "4.0 tap 400 232\n";
+    ASSERT_EQ(runKwafe(dir, "--seconds 5 --script '" + (dir / "s.txt").string() + "' --dump '" +
+                                (dir / "after.json").string() + "'"), 0);
+    auto before = readJson(dir / "before.json"), after = readJson(dir / "after.json");
+    EXPECT_EQ(before["top"], "MainMenu");
+    EXPECT_EQ(after["top"], "LevelSelectLayer");
+    EXPECT_EQ(after["scenes"], nlohmann::json::array({"LogoLayer", "LevelSelectLayer"}));
+    EXPECT_EQ(after["game_mode"], 0);
+    ASSERT_FALSE(after["sounds"].empty());
+    EXPECT_EQ(after["sounds"][0], "music/transition.mp3");
 }
 
 }  // namespace
