@@ -1,0 +1,63 @@
+#include "game/menus/MenuCommon.h"
+
+#include <string>
+
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/content/Animation.h"
+#include "engine/content/Sprite.h"
+#include "engine/content/SpriteFrameCache.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/UserDefault.h"
+
+namespace {
+
+// A sprite looping the frames "<prefix>0.png", "<prefix>1.png" at 0.1 s each.
+void addBlinkingSprite(eng::Node* parent, const std::string& prefix, eng::Vec2 pos, int tag) {
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName("gambleBlink0.png");
+    if (!sprite) return;
+    eng::Animation* animation = eng::Animation::create();
+    for (int i = 0; i < 2; ++i) {
+        eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().spriteFrameByName(
+            prefix + std::to_string(i) + ".png");
+        if (frame) animation->addSpriteFrame(frame);
+    }
+    animation->setDelayPerUnit(0.1f);
+    sprite->setPosition(pos);
+    sprite->runAction(eng::RepeatForever::create(eng::Animate::create(animation)));
+    parent->addChild(sprite, 1, tag);
+}
+
+}  // namespace
+
+void playTransitionSound() { eng::Audio::instance().playEffect(kTransitionSound); }
+
+void replaceSceneWithFade(eng::Scene* scene) {
+    if (!scene) {
+        eng::logError("menus: no scene to change to");
+        return;
+    }
+    eng::Director::instance().replaceScene(eng::TransitionFade::create(kSceneFadeTime, scene));
+}
+
+bool allFirstGambleUsed() {
+    eng::UserDefault& ud = eng::UserDefault::instance();
+    return ud.getBoolForKey("firstGameble0", false) && ud.getBoolForKey("firstGameble1", false) &&
+           ud.getBoolForKey("firstGameble2", false);
+}
+
+void addGambleMarks(eng::Node* parent, eng::Vec2 itemPosition, bool loadBlinkSheet) {
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+    if (loadBlinkSheet) frames.addSpriteFramesWithFile("ui/gamebleUi_1/gamebleUi/gambleBlink.plist");
+    addBlinkingSprite(parent, "gambleBlink", itemPosition, eng::kNodeTagInvalid);
+    if (!allFirstGambleUsed()) {
+        frames.addSpriteFramesWithFile("ui/gamebleUi_1/gamebleUi/firstGet.plist");
+        addBlinkingSprite(parent, "firstGet", itemPosition + eng::Vec2(20, 60), kFirstDrawMarkTag);
+    }
+}
+
+void refreshFirstDrawMark(eng::Node* parent) {
+    if (allFirstGambleUsed()) parent->removeChildByTag(kFirstDrawMarkTag);
+}

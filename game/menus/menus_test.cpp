@@ -1,0 +1,665 @@
+// The screens outside a run, driven as a player would: taps and drags at their positions on the
+// real scenes, with the null render device and the generated asset tree.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Random.h"
+#include "engine/content/LabelAtlas.h"
+#include "engine/content/LabelTTF.h"
+#include "engine/content/Menu.h"
+#include "engine/content/SpriteFrameCache.h"
+#include "engine/core/Director.h"
+#include "engine/core/Renderer.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBridge.h"
+#include "engine/platform/UserDefault.h"
+#include "game/data/HeroConfigData.h"
+#include "game/data/SettingData.h"
+#include "game/frame/ToolsFun.h"
+#include "game/menus/GambleBox.h"
+#include "game/menus/LevelScene.h"
+#include "game/menus/LevelSelectChallengeLayer.h"
+#include "game/menus/LevelSelectLayer.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MenuCommon.h"
+#include "game/menus/MyDialogue.h"
+#include "game/menus/StoreScene.h"
+
+namespace fs = std::filesystem;
+using Phase = eng::TouchDispatcher::Phase;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+template <class T>
+T* findNode(eng::Node* node) {
+    if (!node) return nullptr;
+    if (auto* t = dynamic_cast<T*>(node)) return t;
+    for (eng::Node* child : node->getChildren())
+        if (T* hit = findNode<T>(child)) return hit;
+    return nullptr;
+}
+
+eng::Node* findByName(eng::Node* node, const std::string& name) {
+    if (!node) return nullptr;
+    if (node->getName() == name) return node;
+    for (eng::Node* child : node->getChildren())
+        if (eng::Node* hit = findByName(child, name)) return hit;
+    return nullptr;
+}
+
+class MenuScreens : public testing::Test {
+public:
+    void SetUp() override {
+        eng::Director& d = eng::Director::instance();
+        d.reset();
+        d.setRenderDevice(std::make_unique<eng::NullRenderDevice>());
+        dir_ = fs::temp_directory_path() / ("kwafe_menus_" + std::to_string(::getpid()) + "_" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        eng::FileUtils::instance().setAssetRoot(KWAFE_BUILD_DIR "/assets");
+        eng::FileUtils::instance().setWritablePath(dir_.string());
+        eng::UserDefault::instance().reset();
+        eng::Audio::instance().setBackend(nullptr);
+        eng::Audio::instance().stopBackgroundMusic(true);
+        eng::Audio::instance().clearHistory();
+        eng::MessageBridge::instance().clearHistory();
+        eng::seedRandom(7);
+        // A fresh profile and settings, as on a first start.
+        hero()->parseXml(HeroConfigData().toXml());
+        hero()->gameMode = 0;
+        SettingData::sharedSettingData()->parseXml(SettingData().toXml());
+        // The sheets the logo scene loads before the main menu.
+        ToolsFun::sharedTools();
+        eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/mainUi/maniUi.plist");
+    }
+    void TearDown() override {
+        eng::Director::instance().reset();
+        eng::UserDefault::instance().reset();
+        fs::remove_all(dir_);
+    }
+
+    static HeroConfigData* hero() { return HeroConfigData::sharedHeroConfigData(); }
+
+    void run(eng::Scene* scene) {
+        eng::Director::instance().runWithScene(scene);
+        frames(2);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) eng::Director::instance().step(1.0f / 60);
+    }
+    // Past a 0.2 s fade and the first frames of the new screen.
+    void settle() { frames(20); }
+
+    static eng::Vec2 view(eng::Vec2 scene) { return {scene.x, 480 - scene.y}; }
+    void touch(Phase phase, eng::Vec2 p) { eng::Director::instance().handleTouches(phase, {{0, view(p)}}); }
+    void tap(eng::Vec2 p) {
+        touch(Phase::Began, p);
+        frames(1);
+        touch(Phase::Ended, p);
+        frames(1);
+    }
+    void drag(eng::Vec2 from, eng::Vec2 to, int steps = 6) {
+        touch(Phase::Began, from);
+        frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            touch(Phase::Moved, from + (to - from) * (float(i) / steps));
+            frames(1);
+        }
+        touch(Phase::Ended, to);
+        frames(1);
+    }
+    // Taps the centre of a node, wherever it sits in the scene.
+    void tapNode(eng::Node* node) {
+        ASSERT_NE(node, nullptr);
+        tap(node->convertToWorldSpaceAR(eng::Vec2()));
+    }
+
+    template <class T>
+    T* top() {
+        eng::Scene* s = eng::Director::instance().getRunningScene();
+        return s ? findNode<T>(s) : nullptr;
+    }
+    eng::Node* item(eng::Node* root, int tag) {
+        if (!root) return nullptr;
+        if (root->getTag() == tag && dynamic_cast<eng::MenuItem*>(root)) return root;
+        for (eng::Node* c : root->getChildren())
+            if (eng::Node* hit = item(c, tag)) return hit;
+        return nullptr;
+    }
+    std::string savedProfile() const { return readFile(dir_ / "HeroConfig.xml"); }
+    std::string savedSettings() const { return readFile(dir_ / "setting.xml"); }
+    const std::vector<std::string>& sounds() const { return eng::Audio::instance().playedEffects(); }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+namespace {
+
+constexpr float W = 800, H = 480;
+const eng::Vec2 kStoryButton{W / 2, H / 2 - 8};
+const eng::Vec2 kChallengeButton{W / 2, H / 2 - 88};
+const eng::Vec2 kEndlessButton{W / 2, H / 2 - 168};
+const eng::Vec2 kMusicButton{42, H - 33};
+const eng::Vec2 kEffectButton{90, H - 33};
+const eng::Vec2 kBackButton{42, H - 40};
+const eng::Vec2 kCardCentre{W / 2, H / 2 - 10};
+
+bool hasAttr(const std::string& xml, const std::string& name, const std::string& value) {
+    return xml.find(name + "=\"" + value + "\"") != std::string::npos;
+}
+
+TEST_F(MenuScreens, MainMenuEntersEachModeAndComesBack) {
+    struct Case {
+        eng::Vec2 button;
+        int mode;
+        std::function<bool(MenuScreens*)> arrived;
+    };
+    const Case cases[] = {
+        {kStoryButton, 0, [](MenuScreens* t) { return t->top<LevelSelectLayer>() != nullptr; }},
+        {kChallengeButton, 1, [](MenuScreens* t) { return t->top<LevelSelectChallengeLayer>() != nullptr; }},
+        {kEndlessButton, 2, [](MenuScreens* t) { return t->top<StoreScene>() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        run(LevelScene::create());
+        ASSERT_NE(top<MainMenu>(), nullptr);
+        eng::Audio::instance().clearHistory();
+        tap(c.button);
+        EXPECT_EQ(hero()->gameMode, c.mode);
+        ASSERT_FALSE(sounds().empty());
+        EXPECT_EQ(sounds().front(), "music/transition.mp3");
+        settle();
+        EXPECT_TRUE(c.arrived(this));
+        tap(kBackButton);
+        settle();
+        EXPECT_NE(top<MainMenu>(), nullptr);
+        eng::Director::instance().reset();
+    }
+}
+
+TEST_F(MenuScreens, BackKeyOnEveryMenuScreenSendsQuitGame) {
+    std::function<eng::Scene*()> screens[] = {
+        [] { return LevelScene::create(); }, [] { return LevelSelectLayer::scene(); },
+        [] { return LevelSelectChallengeLayer::scene(); }, [] { return StoreScene::scene(); }};
+    for (auto& make : screens) {
+        eng::MessageBridge::instance().clearHistory();
+        eng::Director::instance().reset();
+        run(make());
+        eng::Director::instance().keyBack();
+        frames(1);
+        ASSERT_EQ(eng::MessageBridge::instance().sentMessages().size(), 1u);
+        EXPECT_EQ(eng::MessageBridge::instance().sentMessages()[0], R"({"calling_method_name":"quitGame"})");
+    }
+}
+
+TEST_F(MenuScreens, SoundSwitchesToggleAndSaveSettings) {
+    run(LevelScene::create());
+    EXPECT_EQ(eng::Audio::instance().currentMusic(), "music/menuLayer.mp3");
+    MainMenu* menu = top<MainMenu>();
+    eng::Node* music = item(menu, MAIN_MUSIC);
+    eng::Node* effect = item(menu, MAIN_EFFECT);
+    ASSERT_TRUE(music && effect);
+    EXPECT_FALSE(music->getChildByTag(kSoundOffMarkerTag)->isVisible());
+
+    tap(kMusicButton);
+    EXPECT_TRUE(hasAttr(savedSettings(), "musicEnabled", "0"));
+    EXPECT_TRUE(music->getChildByTag(kSoundOffMarkerTag)->isVisible());
+    EXPECT_EQ(eng::Audio::instance().currentMusic(), "");
+    tap(kMusicButton);
+    EXPECT_TRUE(hasAttr(savedSettings(), "musicEnabled", "1"));
+    EXPECT_FALSE(music->getChildByTag(kSoundOffMarkerTag)->isVisible());
+    EXPECT_EQ(eng::Audio::instance().currentMusic(), "music/menuLayer.mp3");
+
+    tap(kEffectButton);
+    EXPECT_TRUE(hasAttr(savedSettings(), "effectEnabled", "0"));
+    EXPECT_FLOAT_EQ(eng::Audio::instance().getEffectsVolume(), 0);
+    EXPECT_TRUE(effect->getChildByTag(kSoundOffMarkerTag)->isVisible());
+
+    // A new main menu starts from the saved switches: silent, with the marker shown.
+    SettingData::sharedSettingData()->musicEnabled = 0;
+    eng::Audio::instance().stopBackgroundMusic(true);
+    eng::Director::instance().reset();
+    run(LevelScene::create());
+    EXPECT_EQ(eng::Audio::instance().currentMusic(), "");
+    EXPECT_TRUE(item(top<MainMenu>(), MAIN_MUSIC)->getChildByTag(kSoundOffMarkerTag)->isVisible());
+    EXPECT_TRUE(item(top<MainMenu>(), MAIN_EFFECT)->getChildByTag(kSoundOffMarkerTag)->isVisible());
+}
+
+TEST_F(MenuScreens, AboutBoxSwallowsTouchesUntilClosed) {
+    run(LevelScene::create());
+    tapNode(item(top<MainMenu>(), MAIN_ABOUT));
+    frames(10);
+    MyDialogue* box = top<MyDialogue>();
+    ASSERT_NE(box, nullptr);
+    tap(kStoryButton);  // under the box: nothing
+    settle();
+    EXPECT_NE(top<MainMenu>(), nullptr);
+    EXPECT_EQ(hero()->gameMode, 0);
+    hero()->gameMode = 1;
+    tapNode(box->getCloseItem());
+    frames(2);
+    EXPECT_EQ(top<MyDialogue>(), nullptr);
+    tap(kStoryButton);
+    EXPECT_EQ(hero()->gameMode, 0);
+}
+
+TEST_F(MenuScreens, StoryCarouselOpensCentredOnCurrentLevel) {
+    hero()->currentLevel = 3;
+    hero()->levelStar[3] = 2;
+    run(LevelSelectLayer::scene());
+    const LevelCarousel& row = top<LevelSelectLayer>()->carousel();
+    ASSERT_EQ(row.cards().size(), 8u);
+    const float cw = row.cards()[0]->getContentSize().width;
+    EXPECT_FLOAT_EQ(row.cards()[3]->getPositionX(), W / 2);
+    EXPECT_FLOAT_EQ(row.cards()[3]->getPositionY(), H / 2 - 10);
+    EXPECT_FLOAT_EQ(row.cards()[2]->getPositionX(), W / 2 - 0.8f * cw);
+    EXPECT_FLOAT_EQ(row.cards()[4]->getPositionX(), W / 2 + 0.8f * cw);
+    EXPECT_FLOAT_EQ(row.cards()[3]->getScale(), 1);
+    EXPECT_LT(row.cards()[4]->getScale(), 1);
+    // Locks on the locked levels only; card 3 shows two stars.
+    EXPECT_EQ(row.cards()[0]->getChildByTag(kLevelLockTag), nullptr);
+    EXPECT_NE(row.cards()[3]->getChildByTag(kLevelLockTag), nullptr);
+}
+
+TEST_F(MenuScreens, DragSnapsOneCardAndPastTheEndsSnapsBack) {
+    run(LevelSelectLayer::scene());
+    const LevelCarousel& row = top<LevelSelectLayer>()->carousel();
+    // A short drag to the left: card 0 stays nearest, yet the row steps to card 1.
+    drag({500, 230}, {470, 230});
+    EXPECT_EQ(row.selected(), 1);
+    frames(60);
+    EXPECT_NEAR(row.cards()[1]->getPositionX(), W / 2, 0.01);
+    EXPECT_NEAR(row.cards()[1]->getScale(), 1, 1e-4);
+    // To the right on card 1 and again on card 0: back to 0, and it stays there.
+    drag({300, 230}, {330, 230});
+    frames(60);
+    drag({300, 230}, {340, 230});
+    frames(60);
+    EXPECT_EQ(row.selected(), 0);
+    EXPECT_NEAR(row.cards()[0]->getPositionX(), W / 2, 0.01);
+    // Only vertical movement beyond 9 points is a drag as well: next card.
+    drag({400, 200}, {400, 240});
+    EXPECT_EQ(row.selected(), 1);
+    frames(60);
+    // A tap on a locked centred card does nothing.
+    ASSERT_NE(row.cards()[1]->getChildByTag(kLevelLockTag), nullptr);
+    eng::Audio::instance().clearHistory();
+    tap(kCardCentre);
+    settle();
+    EXPECT_NE(top<LevelSelectLayer>(), nullptr);
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_EQ(hero()->currentLevel, 0);
+    EXPECT_FALSE(fs::exists(dir_ / "HeroConfig.xml"));
+}
+
+TEST_F(MenuScreens, TapOnCentredOpenCardSavesLevelAndOpensStore) {
+    hero()->levelState[1] = 1;
+    run(LevelSelectLayer::scene());
+    // Beside the card: nothing.
+    tap({W / 2, 20});
+    settle();
+    EXPECT_NE(top<LevelSelectLayer>(), nullptr);
+    drag({500, 230}, {470, 230});
+    frames(60);
+    tap(kCardCentre);
+    EXPECT_EQ(hero()->currentLevel, 1);
+    EXPECT_TRUE(hasAttr(savedProfile(), "currentLevel", "1"));
+    settle();
+    EXPECT_NE(top<StoreScene>(), nullptr);
+}
+
+TEST_F(MenuScreens, ChallengeTilesOfAFreshProfile) {
+    run(LevelSelectChallengeLayer::scene());
+    LevelSelectChallengeLayer* layer = top<LevelSelectChallengeLayer>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FLOAT_EQ(layer->carousel().cards()[0]->getPositionX(), W / 2);
+    for (int b = 0; b < 8; ++b)
+        for (int s = 0; s < 4; ++s) {
+            bool open = b == 0 && s == 0;
+            EXPECT_EQ(layer->tile(b, s)->getChildByTag(kLevelLockTag) == nullptr, open) << b << "-" << s;
+        }
+    // The locked tile 1-2 and the card's rim do nothing; 1-1 opens the store.
+    tapNode(layer->tile(0, 1));
+    eng::Node* card = layer->carousel().cards()[0];
+    tap(card->getPosition() + eng::Vec2(card->getContentSize().width / 2 - 3, 0));
+    settle();
+    ASSERT_NE(top<LevelSelectChallengeLayer>(), nullptr);
+    EXPECT_FALSE(fs::exists(dir_ / "HeroConfig.xml"));
+    tapNode(layer->tile(0, 0));
+    EXPECT_TRUE(hasAttr(savedProfile(), "currentChallengeLevelBig", "0"));
+    settle();
+    EXPECT_NE(top<StoreScene>(), nullptr);
+}
+
+TEST_F(MenuScreens, ChallengeAchievedTileCanBeChosenAgain) {
+    hero()->currentChallengeLevelBig = 5;
+    hero()->levelChallengeState[5][3] = 2;
+    run(LevelSelectChallengeLayer::scene());
+    LevelSelectChallengeLayer* layer = top<LevelSelectChallengeLayer>();
+    EXPECT_EQ(layer->tile(5, 3)->getChildByTag(kLevelLockTag), nullptr);
+    EXPECT_GE(layer->tile(5, 3)->getChildrenCount(), 2u);  // number and achieved mark
+    EXPECT_EQ(layer->getIndexSmall(layer->tile(4, 1)->convertToWorldSpaceAR({})), -1);
+    tapNode(layer->tile(5, 3));
+    EXPECT_EQ(hero()->currentChallengeLevelBig, 5);
+    EXPECT_EQ(hero()->currentChallengeLevelSmall, 3);
+    const std::string xml = savedProfile();
+    EXPECT_TRUE(hasAttr(xml, "currentChallengeLevelBig", "5"));
+    EXPECT_TRUE(hasAttr(xml, "currentChallengeLevelSmall", "3"));
+}
+
+}  // namespace
+
+namespace {
+
+class StoreScreen : public MenuScreens {
+protected:
+    StoreScene* openStore() {
+        run(StoreScene::scene());
+        StoreScene* store = top<StoreScene>();
+        EXPECT_NE(store, nullptr);
+        return store;
+    }
+    std::string dialogueText() {
+        MyDialogue* box = top<MyDialogue>();
+        return box ? box->getLabel()->getString() : "";
+    }
+    void closeDialogue() {
+        if (MyDialogue* box = top<MyDialogue>()) {
+            frames(10);
+            tapNode(box->getCloseItem());
+            frames(1);
+        }
+    }
+};
+
+TEST_F(StoreScreen, FreshProfile) {
+    StoreScene* store = openStore();
+    EXPECT_TRUE(store->getUpgradeItem()->isVisible());
+    EXPECT_FALSE(store->getBuyItem()->isVisible());
+    EXPECT_EQ(store->getCharacterPrice()->getString(), "5000");
+    EXPECT_EQ(store->getKnifePrice()->getString(), "1000");
+    EXPECT_EQ(store->characterLabel(0)->getString(), "1");
+    EXPECT_EQ(store->characterLabel(6)->getString(), "2");
+    EXPECT_EQ(store->knifeLabel(0)->getString(), "0%");
+    EXPECT_EQ(store->knifeLabel(2)->getString(), "10%");
+    // At character 0 only the right arrow; at 3 only the left one.
+    EXPECT_FALSE(store->getLeftArrow()->isVisible());
+    EXPECT_TRUE(store->getRightArrow()->isVisible());
+    for (int i = 0; i < 3; ++i) tapNode(store->getRightArrow());
+    EXPECT_EQ(hero()->character, 3);
+    EXPECT_TRUE(store->getLeftArrow()->isVisible());
+    EXPECT_FALSE(store->getRightArrow()->isVisible());
+    // Character 3 is not available: no price, no button, and start refuses.
+    EXPECT_FALSE(store->getCharacterPrice()->isVisible());
+    EXPECT_FALSE(store->getBuyItem()->isVisible());
+    EXPECT_FALSE(store->getUpgradeItem()->isVisible());
+    tapNode(store->getStartItem());
+    EXPECT_EQ(dialogueText(), gLgeValue(SK::STORE_CHARACTER_ISUNLOCK));
+    EXPECT_NE(top<StoreScene>(), nullptr);
+}
+
+TEST_F(StoreScreen, ConsumablesCost1500Coins) {
+    hero()->coinTotal = 1499;
+    StoreScene* store = openStore();
+    tapNode(store->getBuySprintItem());
+    tapNode(store->getBuyCoverItem());
+    EXPECT_EQ(hero()->coinTotal, 1499);
+    EXPECT_EQ(hero()->sprint, 0);
+    EXPECT_EQ(hero()->protectCover, 2);
+    EXPECT_EQ(top<MyDialogue>(), nullptr);
+
+    hero()->coinTotal = 1500;
+    tapNode(store->getBuySprintItem());
+    EXPECT_EQ(hero()->coinTotal, 0);
+    EXPECT_EQ(hero()->sprint, 1);
+    EXPECT_EQ(dialogueText(), gLgeValue(SK::STORE_SUCCESS_BUY));
+    const std::string xml = savedProfile();
+    EXPECT_TRUE(hasAttr(xml, "coinTotal", "0"));
+    EXPECT_TRUE(hasAttr(xml, "sprint", "1"));
+    // While the message is up the store beneath does not react.
+    hero()->coinTotal = 1500;
+    frames(10);
+    tapNode(store->getBuyCoverItem());
+    EXPECT_EQ(hero()->protectCover, 2);
+    closeDialogue();
+    EXPECT_EQ(top<MyDialogue>(), nullptr);
+    tapNode(store->getBuyCoverItem());
+    EXPECT_EQ(hero()->protectCover, 3);
+}
+
+TEST_F(StoreScreen, BuyingCharacterTwoForDiamonds) {
+    hero()->characterState[2] = 1;
+    hero()->diamondTotal = 199;
+    StoreScene* store = openStore();
+    tapNode(store->getRightArrow());
+    tapNode(store->getRightArrow());
+    ASSERT_EQ(hero()->character, 2);
+    EXPECT_TRUE(store->getBuyItem()->isVisible());
+    EXPECT_EQ(store->getCharacterPrice()->getString(), "200");
+    EXPECT_EQ(store->characterLabel(0)->getString(), "1");
+    EXPECT_EQ(store->characterLabel(6)->getString(), "2");
+    tapNode(store->getBuyItem());  // one diamond short
+    EXPECT_EQ(hero()->characterState[2], 1);
+    EXPECT_EQ(top<MyDialogue>(), nullptr);
+
+    hero()->diamondTotal = 200;
+    tapNode(store->getBuyItem());
+    EXPECT_EQ(hero()->diamondTotal, 0);
+    EXPECT_EQ(hero()->characterState[2], 2);
+    EXPECT_EQ(hero()->characterLevel[2], 0);
+    EXPECT_EQ(dialogueText(), gLgeValue(SK::STORE_SUCCESS_UNLOCK));
+    EXPECT_TRUE(hasAttr(savedProfile(), "characterState2", "2"));
+    EXPECT_TRUE(store->getUpgradeItem()->isVisible());
+    EXPECT_FALSE(store->getBuyItem()->isVisible());
+}
+
+TEST_F(StoreScreen, TopCharacterLevelAndLastKnifeHideTheirUpgrades) {
+    hero()->characterLevel[0] = 3;
+    hero()->coinTotal = 30000;
+    hero()->knife = 5;
+    hero()->diamondTotal = 50;
+    StoreScene* store = openStore();
+    EXPECT_EQ(store->getCharacterPrice()->getString(), "30000");
+    tapNode(store->getUpgradeItem());
+    EXPECT_EQ(hero()->characterLevel[0], 4);
+    EXPECT_EQ(hero()->coinTotal, 0);
+    EXPECT_EQ(dialogueText(), gLgeValue(SK::STORE_SUCCESS_UPGRADE));
+    EXPECT_FALSE(store->getUpgradeItem()->isVisible());
+    EXPECT_FALSE(store->getCharacterPrice()->isVisible());
+    EXPECT_EQ(store->characterLabel(0)->getString(), "5");
+    for (int i = 6; i < 12; ++i) EXPECT_EQ(store->characterLabel(i)->getString(), "-") << i;
+    closeDialogue();
+
+    EXPECT_EQ(store->getKnifePrice()->getString(), "50");
+    tapNode(store->getKnifeUpgradeItem());
+    EXPECT_EQ(hero()->knife, 6);
+    EXPECT_EQ(hero()->diamondTotal, 0);
+    EXPECT_FALSE(store->getKnifeUpgradeItem()->isVisible());
+    EXPECT_FALSE(store->getKnifePrice()->isVisible());
+    EXPECT_EQ(store->knifeLabel(0)->getString(), "100%");
+    EXPECT_EQ(store->knifeLabel(2)->getString(), "-");
+    EXPECT_EQ(store->knifeLabel(3)->getString(), "-");
+    const std::string xml = savedProfile();
+    EXPECT_TRUE(hasAttr(xml, "knife", "6"));
+    EXPECT_TRUE(hasAttr(xml, "characterLevel0", "4"));
+}
+
+TEST_F(StoreScreen, BackFollowsTheMode) {
+    struct Case { int mode; std::function<bool(MenuScreens*)> arrived; };
+    const Case cases[] = {
+        {0, [](MenuScreens* t) { return t->top<LevelSelectLayer>() != nullptr; }},
+        {1, [](MenuScreens* t) { return t->top<LevelSelectChallengeLayer>() != nullptr; }},
+        {2, [](MenuScreens* t) { return t->top<MainMenu>() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        eng::Director::instance().reset();
+        hero()->gameMode = c.mode;
+        openStore();
+        tap(kBackButton);
+        settle();
+        EXPECT_TRUE(c.arrived(this)) << c.mode;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class LotteryScreen : public MenuScreens {
+protected:
+    GambleBox* openFromMainMenu() {
+        run(LevelScene::create());
+        tapNode(item(top<MainMenu>(), MAIN_GAMBLE));
+        frames(1);
+        GambleBox* box = top<GambleBox>();
+        EXPECT_NE(box, nullptr);
+        return box;
+    }
+    // Presses a draw button and waits out the 1.0 s spin.
+    void draw(GambleBox* box, const char* button) {
+        tapNode(findByName(box, button));
+        frames(70);
+    }
+    static eng::UserDefault& stored() { return eng::UserDefault::instance(); }
+};
+
+TEST_F(LotteryScreen, FreeFirstAndFixedSecondCoinDraws) {
+    hero()->coinTotal = 0;
+    GambleBox* box = openFromMainMenu();
+    eng::Menu* menu = dynamic_cast<eng::Menu*>(top<MainMenu>()->getChildByTag(MAIN_MENU_TAG));
+    EXPECT_FALSE(menu->isEnabled());
+    ASSERT_NE(box->getChildByTag(kFreeBadgeTag[0]), nullptr);
+
+    draw(box, "gombleButton0");  // free, with no coins at all
+    EXPECT_EQ(hero()->coinTotal, 600);
+    EXPECT_TRUE(stored().getBoolForKey("firstGameble0"));
+    EXPECT_EQ(box->getChildByTag(kFreeBadgeTag[0]), nullptr);
+    EXPECT_EQ(GambleBox::drawCounter(0), 1);
+    EXPECT_EQ(sounds().back(), "music/gambleEnd.ogg");
+
+    draw(box, "gombleButton0");  // 500 coins short of nothing: refused
+    EXPECT_EQ(hero()->coinTotal, 600 - 500 + 1500);
+    EXPECT_TRUE(stored().getBoolForKey("secondGameble0"));
+
+    hero()->coinTotal = 499;
+    draw(box, "gombleButton0");
+    EXPECT_EQ(hero()->coinTotal, 499);
+    EXPECT_EQ(GambleBox::drawCounter(0), 2);
+
+    // Diamond draw 1: free first pays 8; then 3 diamonds are not enough.
+    draw(box, "gambleButton1");
+    EXPECT_EQ(hero()->diamondTotal, 8);
+    hero()->diamondTotal = 3;
+    draw(box, "gambleButton1");
+    EXPECT_EQ(hero()->diamondTotal, 3);
+
+    tapNode(findByName(box, "shutDown"));
+    frames(1);
+    EXPECT_EQ(top<GambleBox>(), nullptr);
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_EQ(stored().getIntegerForKey("gambleGoldenTime"), 2);
+    EXPECT_EQ(stored().getIntegerForKey("gambleDia1Time"), 1);
+    // Diamond draw 2's free draw is left: the mark stays.
+    EXPECT_NE(top<MainMenu>()->getChildByTag(kFirstDrawMarkTag), nullptr);
+}
+
+TEST_F(LotteryScreen, LastFreeDrawRemovesTheOpenersMark) {
+    stored().setBoolForKey("firstGameble1", true);
+    stored().setBoolForKey("firstGameble2", true);
+    GambleBox* box = openFromMainMenu();
+    ASSERT_NE(top<MainMenu>()->getChildByTag(kFirstDrawMarkTag), nullptr);
+    draw(box, "gombleButton0");
+    tapNode(findByName(box, "shutDown"));
+    frames(1);
+    EXPECT_EQ(top<MainMenu>()->getChildByTag(kFirstDrawMarkTag), nullptr);
+}
+
+// With a seeded random source the weighted draws repeat exactly; this replays the same seed
+// through the rules to know what each draw must pay, from counter 10 until a top prize restarts it.
+TEST_F(LotteryScreen, TiersFollowTheCounterAndSurviveARestart) {
+    for (const char* key : {"firstGameble0", "secondGameble0", "firstGameble1", "firstGameble2"})
+        stored().setBoolForKey(key, true);
+    stored().setIntegerForKey("gambleGoldenTime", 10);
+    hero()->coinTotal = 1000000;
+    GambleBox* box = openFromMainMenu();
+    ASSERT_EQ(GambleBox::drawCounter(0), 10);
+
+    // The first seed whose draws reach a restarting prize (1500 or 1750) while the counter is
+    // still in its second tier.
+    long seed = 0;
+    std::vector<int> expected;
+    for (long candidate = 1; candidate < 1000 && !seed; ++candidate) {
+        eng::seedRandom(candidate);
+        expected.clear();
+        int counter = 10;
+        for (int i = 0; i < 10; ++i) {
+            expected.push_back(gambleWeightedPrize(GAMBLE_GOLDEN, counter, eng::random48()));
+            if (counter == 0) {
+                seed = candidate;
+                break;
+            }
+            ++counter;
+        }
+    }
+    ASSERT_NE(seed, 0);
+    ASSERT_TRUE(expected.back() == 1500 || expected.back() == 1750);
+    for (size_t i = 0; i + 1 < expected.size(); ++i) EXPECT_LE(expected[i], 750);
+
+    eng::seedRandom(seed);
+    for (int prize : expected) {
+        int before = hero()->coinTotal;
+        draw(box, "gombleButton0");
+        ASSERT_EQ(hero()->coinTotal - before, prize - 500);
+    }
+    EXPECT_EQ(GambleBox::drawCounter(0), 1);  // restarted by the top prize, then counted
+
+    tapNode(findByName(box, "shutDown"));
+    frames(1);
+    EXPECT_EQ(stored().getIntegerForKey("gambleGoldenTime"), 1);
+    // A restart: the stored settings are read again from the file.
+    stored().reset();
+    eng::Director::instance().reset();
+    openFromMainMenu();
+    EXPECT_EQ(GambleBox::drawCounter(0), 1);
+}
+
+TEST_F(LotteryScreen, OpensOverBothLevelSelections) {
+    for (int mode = 0; mode < 2; ++mode) {
+        eng::Director::instance().reset();
+        run(mode == 0 ? LevelSelectLayer::scene() : LevelSelectChallengeLayer::scene());
+        eng::Layer* screen = mode == 0 ? static_cast<eng::Layer*>(top<LevelSelectLayer>())
+                                       : static_cast<eng::Layer*>(top<LevelSelectChallengeLayer>());
+        auto* menu = dynamic_cast<eng::Menu*>(screen->getChildByTag(kLevelSelectMenuTag));
+        ASSERT_NE(menu, nullptr);
+        eng::Node* opener = nullptr;  // the lottery item sits at y = 48
+        for (eng::Node* c : menu->getChildren())
+            if (c->getPositionY() == 48) opener = c;
+        tapNode(opener);
+        frames(1);
+        GambleBox* box = top<GambleBox>();
+        ASSERT_NE(box, nullptr) << mode;
+        EXPECT_FALSE(screen->isTouchEnabled());
+        EXPECT_FALSE(menu->isEnabled());
+        tapNode(findByName(box, "shutDown"));
+        frames(1);
+        EXPECT_TRUE(screen->isTouchEnabled());
+        EXPECT_TRUE(menu->isEnabled());
+    }
+}
+
+}  // namespace
