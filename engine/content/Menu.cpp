@@ -1,12 +1,11 @@
 #include "engine/content/Menu.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 
 namespace eng {
 
-Menu* Menu::create() { return createWithArray({}); }
-
-Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithArray(std::vector<MenuItem*>(items)); }
+Menu* Menu::create() { return createAutoreleased<Menu>(); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* m = new Menu();
@@ -18,19 +17,59 @@ Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     return nullptr;
 }
 
+bool Menu::init() { return initWithArray({}); }
+
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
-    if (!Layer::init()) return false;
-    Size win = Director::instance().getWinSize();
-    setPosition(win.width / 2, win.height / 2);
+    Layer::init();
     touchMode_ = TouchMode::OneByOne;
     touchPriority_ = kMenuTouchPriority;
     swallowsTouches_ = true;
-    setTouchEnabled(true);
-    setCascadeOpacityEnabled(true);
+    touchEnabled_ = true;
+    // Centred on the window, its origin at the centre.
+    const Size win = Director::instance().getWinSize();
+    ignoreAnchor_ = true;
+    setPosition(win.width / 2, win.height / 2);
     int z = 0;
-    for (MenuItem* i : items)
-        if (i) addChild(i, z++);
+    for (MenuItem* item : items)
+        if (item) addChild(item, z++);
     return true;
+}
+
+void Menu::addChild(Node* child, int zOrder, int tag) {
+    if (child && !dynamic_cast<MenuItem*>(child))
+        logError("Menu: child (tag %d) is not a menu item; it will not take touches", tag);
+    Layer::addChild(child, zOrder, tag);
+}
+
+void Menu::removeChild(Node* child, bool cleanup) {
+    if (child && child == selected_) {
+        selected_ = nullptr;
+        tracking_ = false;
+        touchId_ = -1;
+    }
+    Layer::removeChild(child, cleanup);
+}
+
+void Menu::alignItemsVertically(float padding) {
+    float height = -padding;
+    for (Node* c : children_) height += c->getContentSize().height * c->getScaleY() + padding;
+    float y = height / 2;
+    for (Node* c : children_) {
+        const float h = c->getContentSize().height * c->getScaleY();
+        c->setPosition(0, y - h / 2);
+        y -= h + padding;
+    }
+}
+
+void Menu::alignItemsHorizontally(float padding) {
+    float width = -padding;
+    for (Node* c : children_) width += c->getContentSize().width * c->getScaleX() + padding;
+    float x = -width / 2;
+    for (Node* c : children_) {
+        const float w = c->getContentSize().width * c->getScaleX();
+        c->setPosition(x + w / 2, 0);
+        x += w + padding;
+    }
 }
 
 std::vector<MenuItem*> Menu::items() const {
@@ -40,85 +79,76 @@ std::vector<MenuItem*> Menu::items() const {
     return v;
 }
 
-void Menu::registerWithTouchDispatcher() {
-    Director::instance().getTouchDispatcher().addTargetedDelegate(this, touchPriority_, swallowsTouches_);
+void Menu::setEnabled(bool on) {
+    if (!on) endTracking();
+    enabled_ = on;
 }
 
-MenuItem* Menu::itemForTouch(const Touch* touch) const {
-    Vec2 p = convertTouchToNodeSpace(touch);
-    // Topmost first.
+void Menu::registerWithTouchDispatcher() {
+    Director::instance().getTouchDispatcher().addTargetedDelegate(this, touchPriority_, true);
+}
+
+bool Menu::visibleUpToScene() const {
+    for (const Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+MenuItem* Menu::itemForLocation(const Vec2& p) const {
+    // Topmost first: later children draw over earlier ones.
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->rect().containsPoint(p)) return item;
+        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        const Vec2 local = item->convertToNodeSpace(p);
+        if (Rect(Vec2(), item->getContentSize()).containsPoint(local)) return item;
     }
     return nullptr;
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (tracking_ || !enabled_ || !visible_) return false;
-    for (Node* p = parent_; p; p = p->getParent())
-        if (!p->isVisible()) return false;
-    MenuItem* item = itemForTouch(touch);
+    if (tracking_ || !enabled_ || !running_ || !visibleUpToScene()) return false;
+    MenuItem* item = itemForLocation(touch->getLocation());
     if (!item) return false;
-    selectedItem_ = item;
-    item->selected();
     tracking_ = true;
+    touchId_ = touch->getID();
+    selected_ = item;
+    item->selected();
     return true;
 }
 
 void Menu::onTouchMoved(Touch* touch) {
-    if (!tracking_) return;
-    MenuItem* item = itemForTouch(touch);
-    if (item == selectedItem_.get()) return;
-    if (selectedItem_) selectedItem_->unselected();
-    selectedItem_ = item;
-    if (item) item->selected();
+    if (!tracking_ || touch->getID() != touchId_) return;
+    MenuItem* item = itemForLocation(touch->getLocation());
+    if (item == selected_) return;
+    if (selected_) selected_->unselected();
+    selected_ = item;
+    if (selected_) selected_->selected();
 }
 
 void Menu::onTouchEnded(Touch* touch) {
-    if (!tracking_) return;
-    tracking_ = false;
-    RefPtr<MenuItem> item = std::move(selectedItem_);
-    selectedItem_.reset();
-    if (!item) return;
-    item->unselected();
-    // Activation on release inside only; the menu may have been disabled meanwhile.
-    if (enabled_ && itemForTouch(touch) == item.get()) item->activate();
+    if (!tracking_ || touch->getID() != touchId_) return;
+    RefPtr<Menu> keep(this);  // an activation may remove the menu
+    RefPtr<MenuItem> item(selected_);
+    const bool inside = item && itemForLocation(touch->getLocation()) == item.get();
+    endTracking();
+    if (inside) item->activate();
 }
 
-void Menu::onTouchCancelled(Touch*) {
+void Menu::onTouchCancelled(Touch* touch) {
+    if (!tracking_ || touch->getID() != touchId_) return;
+    endTracking();
+}
+
+void Menu::endTracking() {
+    if (selected_) selected_->unselected();
+    selected_ = nullptr;
     tracking_ = false;
-    if (selectedItem_) selectedItem_->unselected();
-    selectedItem_.reset();
+    touchId_ = -1;
 }
 
 void Menu::onExit() {
-    if (tracking_) onTouchCancelled(nullptr);
+    endTracking();
     Layer::onExit();
-}
-
-void Menu::alignItemsVertically(float padding) {
-    auto list = items();
-    float height = -padding;
-    for (MenuItem* i : list) height += i->getContentSize().height * i->getScaleY() + padding;
-    float y = height / 2;
-    for (MenuItem* i : list) {
-        float h = i->getContentSize().height * i->getScaleY();
-        i->setPosition(0, y - h / 2);
-        y -= h + padding;
-    }
-}
-
-void Menu::alignItemsHorizontally(float padding) {
-    auto list = items();
-    float width = -padding;
-    for (MenuItem* i : list) width += i->getContentSize().width * i->getScaleX() + padding;
-    float x = -width / 2;
-    for (MenuItem* i : list) {
-        float w = i->getContentSize().width * i->getScaleX();
-        i->setPosition(x + w / 2, 0);
-        x += w + padding;
-    }
 }
 
 }  // namespace eng

@@ -1,36 +1,43 @@
 #include "engine/content/MenuItem.h"
 
+#include "engine/base/Log.h"
+#include "engine/content/Sprite.h"
+
 namespace eng {
+
 namespace {
-constexpr int kImageTag = 0x7EA1;
-}
+constexpr int kNormalZ = 0, kSelectedZ = 1, kDisabledZ = 2;
+constexpr float kSelectedLabelScale = 1.2f;
+constexpr Color3B kDisabledGrey{126, 126, 126};
+}  // namespace
 
-MenuItem* MenuItem::create(Callback callback) {
-    auto* m = new MenuItem();
-    m->initWithCallback(std::move(callback));
-    m->autorelease();
-    return m;
-}
+// --- MenuItem ------------------------------------------------------------------------------
 
-bool MenuItem::initWithCallback(Callback callback) {
-    anchor_ = Vec2(0.5f, 0.5f);
+MenuItem::MenuItem() { anchor_ = Vec2(0.5f, 0.5f); }
+
+MenuItem* MenuItem::create(MenuCallback callback) { return createAutoreleased<MenuItem>(std::move(callback)); }
+
+bool MenuItem::initWithCallback(MenuCallback callback) {
     callback_ = std::move(callback);
-    enabled_ = true;
-    selected_ = false;
     return true;
 }
 
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
-    // Keep the item alive and the callback intact even if the handler removes the item.
-    RefPtr<MenuItem> self(this);
-    Callback cb = callback_;
+    RefPtr<MenuItem> keep(this);  // the call-back may remove the item
+    MenuCallback cb = callback_;  // and may replace its own call-back
     cb(this);
 }
 
-// --- MenuItemSprite --------------------------------------------------------------------------
+Rect MenuItem::sceneRect() const { return nodeToWorldTransform().applyRect(Rect(Vec2(), size_)); }
 
-MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Callback callback) {
+// --- MenuItemSprite ------------------------------------------------------------------------
+
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, MenuCallback callback) {
+    return create(normal, selected, nullptr, std::move(callback));
+}
+
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
     auto* m = new MenuItemSprite();
     if (m->initWithNormalSprite(normal, selected, disabled, std::move(callback))) {
         m->autorelease();
@@ -40,48 +47,60 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
     return nullptr;
 }
 
-bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, Callback callback) {
-    if (!normal) return false;
+bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
+    if (!normal) {
+        logError("MenuItemSprite: no normal image");
+        return false;
+    }
     initWithCallback(std::move(callback));
     setNormalImage(normal);
     setSelectedImage(selected);
     setDisabledImage(disabled);
-    setCascadeOpacityEnabled(true);
     return true;
 }
 
-void MenuItemSprite::replaceImage(Node*& slot, Node* image, int tag) {
+void MenuItemSprite::replaceImage(Node*& slot, Node* image, int zOrder) {
     if (slot == image) return;
     if (slot) removeChild(slot, true);
     slot = image;
     if (image) {
-        if (image->getParent()) image->removeFromParentAndCleanup(false);
-        addChild(image, 0, tag);
+        if (image->getParent()) {
+            logError("MenuItemSprite: image already has a parent, not used");
+            slot = nullptr;
+            return;
+        }
         image->setAnchorPoint(Vec2(0, 0));
+        image->setPosition(0, 0);
+        addChild(image, zOrder);
     }
 }
 
 void MenuItemSprite::setNormalImage(Node* image) {
-    replaceImage(normal_, image, kImageTag);
+    if (!image) return;
+    replaceImage(normal_, image, kNormalZ);
     if (normal_) setContentSize(normal_->getContentSize());
     updateImagesVisibility();
 }
 
 void MenuItemSprite::setSelectedImage(Node* image) {
-    replaceImage(selected_image_, image, kImageTag + 1);
+    replaceImage(selectedImage_, image, kSelectedZ);
     updateImagesVisibility();
 }
 
 void MenuItemSprite::setDisabledImage(Node* image) {
-    replaceImage(disabled_, image, kImageTag + 2);
+    replaceImage(disabled_, image, kDisabledZ);
     updateImagesVisibility();
 }
 
+Node* MenuItemSprite::getVisibleImage() const {
+    if (!enabled_ && disabled_) return disabled_;
+    if (enabled_ && selected_ && selectedImage_) return selectedImage_;
+    return normal_;
+}
+
 void MenuItemSprite::updateImagesVisibility() {
-    Node* shown = normal_;
-    if (!enabled_ && disabled_) shown = disabled_;
-    else if (enabled_ && selected_ && selected_image_) shown = selected_image_;
-    for (Node* n : {normal_, selected_image_, disabled_})
+    Node* shown = getVisibleImage();
+    for (Node* n : {normal_, selectedImage_, disabled_})
         if (n) n->setVisible(n == shown);
 }
 
@@ -102,19 +121,67 @@ void MenuItemSprite::setEnabled(bool on) {
 
 void MenuItemSprite::setOpacity(uint8_t o) {
     MenuItem::setOpacity(o);
-    for (Node* n : {normal_, selected_image_, disabled_})
+    for (Node* n : {normal_, selectedImage_, disabled_})
         if (n) n->setOpacity(o);
 }
 
 void MenuItemSprite::setColor(const Color3B& c) {
     MenuItem::setColor(c);
-    for (Node* n : {normal_, selected_image_, disabled_})
+    for (Node* n : {normal_, selectedImage_, disabled_})
         if (n) n->setColor(c);
 }
 
-// --- MenuItemLabel ---------------------------------------------------------------------------
+std::string MenuItemSprite::getNormalImageName() const {
+    if (!imageName_.empty()) return imageName_;
+    auto* s = dynamic_cast<const Sprite*>(normal_);
+    return s ? s->getResourceName() : "";
+}
 
-MenuItemLabel* MenuItemLabel::create(Node* label, Callback callback) {
+// --- MenuItemImage -------------------------------------------------------------------------
+
+MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected, MenuCallback callback) {
+    return create(normal, selected, "", std::move(callback));
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
+                                     const std::string& disabled, MenuCallback callback) {
+    auto* m = new MenuItemImage();
+    if (m->initWithNames(normal, selected, disabled, false, std::move(callback))) {
+        m->autorelease();
+        return m;
+    }
+    delete m;
+    return nullptr;
+}
+
+MenuItemImage* MenuItemImage::createWithSpriteFrameNames(const std::string& normal, const std::string& selected,
+                                                         const std::string& disabled, MenuCallback callback) {
+    auto* m = new MenuItemImage();
+    if (m->initWithNames(normal, selected, disabled, true, std::move(callback))) {
+        m->autorelease();
+        return m;
+    }
+    delete m;
+    return nullptr;
+}
+
+bool MenuItemImage::initWithNames(const std::string& normal, const std::string& selected, const std::string& disabled,
+                                  bool frames, MenuCallback callback) {
+    auto make = [frames](const std::string& name) -> Sprite* {
+        if (name.empty()) return nullptr;
+        return frames ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
+    };
+    Sprite* n = make(normal);
+    if (!n) {
+        logError("MenuItemImage: normal image \"%s\" not found", normal.c_str());
+        return false;
+    }
+    return initWithNormalSprite(n, make(selected), make(disabled), std::move(callback));
+}
+
+// --- MenuItemLabel -------------------------------------------------------------------------
+
+MenuItemLabel* MenuItemLabel::create(Node* label, MenuCallback callback) {
     auto* m = new MenuItemLabel();
     if (m->initWithLabel(label, std::move(callback))) {
         m->autorelease();
@@ -124,35 +191,65 @@ MenuItemLabel* MenuItemLabel::create(Node* label, Callback callback) {
     return nullptr;
 }
 
-bool MenuItemLabel::initWithLabel(Node* label, Callback callback) {
-    if (!label) return false;
+bool MenuItemLabel::initWithLabel(Node* label, MenuCallback callback) {
+    if (!label) {
+        logError("MenuItemLabel: no label");
+        return false;
+    }
     initWithCallback(std::move(callback));
-    label_ = label;
-    label->setAnchorPoint(Vec2(0, 0));
-    addChild(label);
-    setContentSize(label->getContentSize());
-    setCascadeOpacityEnabled(true);
+    setLabel(label);
     return true;
 }
 
-void MenuItemLabel::selected() {
-    if (enabled_ && !selected_) {
-        originalScale_ = getScale();
-        setScale(originalScale_ * 1.2f);
+void MenuItemLabel::setLabel(Node* label) {
+    if (!label || label == label_) return;
+    if (label->getParent()) {
+        logError("MenuItemLabel: label already has a parent, not used");
+        return;
     }
+    if (label_) removeChild(label_, true);
+    label_ = label;
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(0, 0);
+    addChild(label);
+    setContentSize(label->getContentSize());
+}
+
+void MenuItemLabel::selected() {
+    if (!enabled_) return;
+    if (!selected_) originalScale_ = getScaleX();
     MenuItem::selected();
+    setScale(originalScale_ * kSelectedLabelScale);
 }
 
 void MenuItemLabel::unselected() {
-    if (enabled_ && selected_) setScale(originalScale_);
+    if (!enabled_ || !selected_) {
+        MenuItem::unselected();
+        return;
+    }
     MenuItem::unselected();
+    setScale(originalScale_);
 }
 
-// --- MenuItemToggle --------------------------------------------------------------------------
+void MenuItemLabel::setEnabled(bool on) {
+    if (on == enabled_) return;
+    if (selected_) unselected();
+    if (label_) {
+        if (!on) {
+            colorBeforeDisabled_ = label_->getColor();
+            label_->setColor(kDisabledGrey);
+        } else {
+            label_->setColor(colorBeforeDisabled_);
+        }
+    }
+    MenuItem::setEnabled(on);
+}
 
-MenuItemToggle* MenuItemToggle::create(const std::vector<MenuItem*>& items, Callback callback) {
+// --- MenuItemToggle ------------------------------------------------------------------------
+
+MenuItemToggle* MenuItemToggle::createWithCallback(MenuCallback callback, const std::vector<MenuItem*>& items) {
     auto* m = new MenuItemToggle();
-    if (m->initWithItems(items, std::move(callback))) {
+    if (m->initWithItems(std::move(callback), items)) {
         m->autorelease();
         return m;
     }
@@ -160,39 +257,51 @@ MenuItemToggle* MenuItemToggle::create(const std::vector<MenuItem*>& items, Call
     return nullptr;
 }
 
-bool MenuItemToggle::initWithItems(const std::vector<MenuItem*>& items, Callback callback) {
+bool MenuItemToggle::initWithItems(MenuCallback callback, const std::vector<MenuItem*>& items) {
     initWithCallback(std::move(callback));
     for (MenuItem* i : items)
-        if (i) {
-            i->retain();
-            items_.push_back(i);
-        }
-    if (items_.empty()) return false;
-    index_ = 1;  // differs, so the first setSelectedIndex shows item 0
+        if (i) addSubItem(i);
+    if (subItems_.empty()) {
+        logError("MenuItemToggle: no sub-items");
+        return false;
+    }
     setSelectedIndex(0);
-    setCascadeOpacityEnabled(true);
     return true;
 }
 
 MenuItemToggle::~MenuItemToggle() {
-    for (MenuItem* i : items_) i->release();
+    for (MenuItem* i : subItems_) i->release();
 }
 
-MenuItem* MenuItemToggle::selectedItem() const { return index_ < items_.size() ? items_[index_] : nullptr; }
+void MenuItemToggle::addSubItem(MenuItem* item) {
+    if (!item) return;
+    item->retain();
+    subItems_.push_back(item);
+    if (!shown_) setSelectedIndex(index_);
+}
+
+MenuItem* MenuItemToggle::selectedItem() const { return index_ < subItems_.size() ? subItems_[index_] : nullptr; }
 
 void MenuItemToggle::setSelectedIndex(unsigned index) {
-    if (index >= items_.size() || index == index_) return;
-    if (MenuItem* old = selectedItem(); old && old->getParent() == this) removeChild(old, false);
+    if (index >= subItems_.size()) {
+        logError("MenuItemToggle: index %u out of range (%zu items)", index, subItems_.size());
+        return;
+    }
+    if (shown_ && index == index_) return;
+    if (MenuItem* old = selectedItem(); shown_ && old) removeChild(old, false);
     index_ = index;
-    MenuItem* item = items_[index_];
-    addChild(item, 0, kImageTag);
-    Size s = item->getContentSize();
+    MenuItem* item = subItems_[index_];
+    if (item->getParent()) item->removeFromParentAndCleanup(false);
+    addChild(item, 0);
+    const Size s = item->getContentSize();
     setContentSize(s);
     item->setPosition(s.width / 2, s.height / 2);
+    shown_ = true;
 }
 
 void MenuItemToggle::activate() {
-    if (enabled_) setSelectedIndex(unsigned((index_ + 1) % items_.size()));
+    if (!enabled_) return;
+    setSelectedIndex((index_ + 1) % unsigned(subItems_.size()));
     MenuItem::activate();
 }
 
@@ -208,12 +317,13 @@ void MenuItemToggle::unselected() {
 
 void MenuItemToggle::setEnabled(bool on) {
     MenuItem::setEnabled(on);
-    for (MenuItem* i : items_) i->setEnabled(on);
+    for (MenuItem* i : subItems_) i->setEnabled(on);
 }
 
 std::string MenuItemToggle::getNormalImageName() const {
+    if (!imageName_.empty()) return imageName_;
     MenuItem* i = selectedItem();
-    return i ? i->getNormalImageName() : imageName_;
+    return i ? i->getNormalImageName() : "";
 }
 
 }  // namespace eng
