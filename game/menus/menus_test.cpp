@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/content/LabelAtlas.h"
 #include "engine/content/LabelTTF.h"
@@ -77,6 +78,7 @@ public:
         eng::Audio::instance().clearHistory();
         eng::MessageBridge::instance().clearHistory();
         eng::seedRandom(7);
+        eng::resetLogErrorCount();
         // A fresh profile and settings, as on a first start.
         hero()->parseXml(HeroConfigData().toXml());
         hero()->gameMode = 0;
@@ -86,6 +88,8 @@ public:
         eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/mainUi/maniUi.plist");
     }
     void TearDown() override {
+        // A missing image, frame or widget is logged: the screens must find all they ask for.
+        EXPECT_EQ(eng::logErrorCount(), 0);
         eng::Director::instance().reset();
         eng::UserDefault::instance().reset();
         fs::remove_all(dir_);
