@@ -1,0 +1,489 @@
+// Level backgrounds (three scrolling layers for sets 0 and 1, full pictures for sets 2 and 3),
+// menu and screen backgrounds, story and tip pictures.
+#include <cmath>
+#include <functional>
+
+#include "tools/assetgen/art.h"
+
+namespace ag {
+
+Image heroPortrait(int heroId, int w, int h);
+Image heroFigure(int heroId, float height);
+Image monsterLook(int id);
+
+namespace {
+
+constexpr float kTau = 6.2831853f;
+constexpr int kLayerW = 1016;  // one copy of a layer; fits a 1024 texture with padding
+
+// Fills each column from the ridge line down to the bottom, anti-aliased along the ridge.
+void ridge(Image& img, const std::function<float(float)>& top, const Paint& p, float bottom = 1e9f) {
+  for (int x = 0; x < img.w(); ++x) {
+    float t = top(x + 0.5f);
+    int y0 = std::max(0, static_cast<int>(std::floor(t)));
+    int y1 = std::min(img.h(), static_cast<int>(std::ceil(std::min(bottom, static_cast<float>(img.h())))));
+    for (int y = y0; y < y1; ++y) {
+      float cov = std::clamp(y + 1 - t, 0.0f, 1.0f);
+      img.blend(x, y, p(x + 0.5f, y + 0.5f), cov);
+    }
+  }
+}
+
+// A periodic height profile: seamless over the image width.
+std::function<float(float)> waves(float base, std::vector<std::pair<int, float>> harmonics, float W, uint64_t seed) {
+  Rng r(seed);
+  std::vector<float> ph;
+  for (size_t i = 0; i < harmonics.size(); ++i) ph.push_back(r.range(0, kTau));
+  return [=](float x) {
+    float y = base;
+    for (size_t i = 0; i < harmonics.size(); ++i) y += harmonics[i].second * std::sin(kTau * harmonics[i].first * x / W + ph[i]);
+    return y;
+  };
+}
+
+// Draws a shape at x and at x +- width so wrapped copies keep the layer seamless.
+template <class F>
+void wrapped(float W, F draw) {
+  draw(-W);
+  draw(0.0f);
+  draw(W);
+}
+
+void cloud(Image& img, float x, float y, float s, Color c) {
+  Shape sh = unite(unite(ellipse({x, y}, 46 * s, 20 * s), circle({x - 20 * s, y - 12 * s}, 22 * s)),
+                   unite(circle({x + 14 * s, y - 18 * s}, 27 * s), ellipse({x + 38 * s, y - 2 * s}, 26 * s, 16 * s)));
+  fill(img, offset(sh, 2), withAlpha(darken(c, 0.1f), 0.5f));
+  fill(img, sh, linear({0, y - 40 * s}, c, {0, y + 20 * s}, mix(c, hex(0xC9DDF0), 0.6f)));
+}
+
+Image skyLayer(int set) {
+  Image img(kLayerW, 480);
+  float W = kLayerW;
+  if (set == 0) {
+    fill(img, rrect(0, 0, W, 480, 0), linear({0, 0}, hex(0x2F6DC0), {0, 420}, hex(0xBFE9F7)));
+    fill(img, circle({760, 110}, 70), withAlpha(hex(0xFFF3B0), 0.25f));
+    fill(img, circle({760, 110}, 42), hex(0xFFF6C9));
+    Rng r(11);
+    for (int i = 0; i < 7; ++i) {
+      float x = i * W / 7 + r.range(0, 60), y = r.range(60, 250), s = r.range(0.7f, 1.4f);
+      wrapped(W, [&](float o) { cloud(img, x + o, y, s, hex(0xFFFFFF)); });
+    }
+  } else {
+    fill(img, rrect(0, 0, W, 480, 0), [](float, float y) {
+      Color a = hex(0x261A52), b = hex(0xB5558A), c = hex(0xF8B77E);
+      float t = y / 480;
+      return t < 0.55f ? mix(a, b, t / 0.55f) : mix(b, c, (t - 0.55f) / 0.45f);
+    });
+    fill(img, circle({300, 330}, 110), withAlpha(hex(0xFFD6A0), 0.22f));
+    fill(img, circle({300, 330}, 70), hex(0xFFD08A));
+    Rng r(21);
+    for (int i = 0; i < 60; ++i) fill(img, circle({r.range(0, W), r.range(0, 180)}, r.range(0.6f, 1.6f)), withAlpha(pal::white, r.range(0.3f, 0.9f)));
+    for (int i = 0; i < 5; ++i) {
+      float x = i * W / 5 + r.range(0, 80), y = r.range(140, 300), s = r.range(0.8f, 1.3f);
+      wrapped(W, [&](float o) { cloud(img, x + o, y, s, hex(0xE89AA0)); });
+    }
+  }
+  return img;
+}
+
+Image farLayer(int set) {
+  const int H = 300;
+  Image img(kLayerW, H);
+  float W = kLayerW;
+  if (set == 0) {
+    ridge(img, waves(120, {{2, 28}, {5, 14}, {9, 6}}, W, 3), linear({0, 80}, hex(0x8FC3C8), {0, 300}, hex(0x6AA3A8)));
+    ridge(img, waves(185, {{3, 22}, {7, 9}, {13, 4}}, W, 4), linear({0, 150}, hex(0x62B26A), {0, 300}, hex(0x3F8A4C)));
+    Rng r(5);
+    auto h = waves(185, {{3, 22}, {7, 9}, {13, 4}}, W, 4);
+    for (int i = 0; i < 26; ++i) {
+      float x = r.range(0, W), y = h(x) + r.range(10, 40), s = r.range(10, 18);
+      wrapped(W, [&](float o) {
+        fill(img, rrect(x + o - 2, y, x + o + 2, y + s * 1.2f, 1), hex(0x5B3A22));
+        fill(img, circle({x + o, y - s * 0.2f}, s), hex(0x2F7A3C));
+        fill(img, circle({x + o - s * 0.3f, y - s * 0.5f}, s * 0.45f), withAlpha(hex(0x5CC06A), 0.7f));
+      });
+    }
+  } else {
+    ridge(img, waves(150, {{2, 20}, {6, 8}}, W, 6), solid(hex(0x7A4F86)));
+    // Skyline: blocks on a fixed grid so the layer repeats exactly.
+    Rng r(7);
+    const int n = 24;
+    for (int i = 0; i < n; ++i) {
+      float x0 = i * W / n, w = W / n - r.range(4, 14), top = r.range(70, 200);
+      Color body = mix(hex(0x3B2A5E), hex(0x2A1E45), r.uni());
+      fill(img, rrect(x0, top, x0 + w, H, 0), body);
+      if (r.uni() < 0.3f) fill(img, rrect(x0 + w * 0.4f, top - 22, x0 + w * 0.48f, top, 0), body);
+      for (float wy = top + 10; wy < H - 8; wy += 14)
+        for (float wx = x0 + 5; wx < x0 + w - 6; wx += 10)
+          if (r.uni() < 0.35f) fill(img, rrect(wx, wy, wx + 5, wy + 7, 0), withAlpha(hex(0xFFD27A), r.range(0.5f, 0.95f)));
+    }
+  }
+  return img;
+}
+
+Image groundLayer(int set) {
+  const int H = 140;
+  Image img(kLayerW, H);
+  float W = kLayerW;
+  auto edge = waves(24, {{8, 3}, {19, 1.5f}}, W, 9 + set);
+  if (set == 0) {
+    ridge(img, edge, linear({0, 20}, hex(0x6CCB5F), {0, 60}, hex(0x3E9A45)));
+    ridge(img, [](float) { return 44.0f; }, linear({0, 44}, hex(0xC28A55), {0, 140}, hex(0x8A5A33)));
+    fill(img, rrect(0, 44, W, 50, 0), withAlpha(hex(0x3E9A45), 0.9f));
+    Rng r(12);
+    for (int i = 0; i < 70; ++i) {
+      float x = r.range(0, W), y = r.range(58, 136), s = r.range(2, 5);
+      wrapped(W, [&](float o) { fill(img, ellipse({x + o, y}, s * 1.4f, s), withAlpha(hex(0x6E4526), 0.6f)); });
+    }
+    for (float y : {78.0f, 108.0f}) fill(img, rrect(0, y, W, y + 4, 0), withAlpha(hex(0x7A4E2C), 0.55f));
+    for (int i = 0; i < 40; ++i) {
+      float x = r.range(0, W);
+      wrapped(W, [&](float o) {
+        fill(img, polygon({{x + o - 4, 30}, {x + o, 12 + r.range(0, 6)}, {x + o + 4, 30}}), hex(0x4FAE4E));
+      });
+    }
+  } else {
+    ridge(img, [](float) { return 26.0f; }, linear({0, 26}, hex(0xA7A0B8), {0, 44}, hex(0x6E6784)));
+    fill(img, rrect(0, 26, W, 30, 0), hex(0xD8D2E6));
+    ridge(img, [](float) { return 44.0f; }, linear({0, 44}, hex(0x4A4660), {0, 140}, hex(0x2C2940)));
+    for (int i = 0; i < 16; ++i) fill(img, rrect(i * W / 16 + 10, 88, i * W / 16 + 42, 93, 2), hex(0xF2C94C));
+    fill(img, rrect(0, 44, W, 48, 0), hex(0x2C2940));
+    for (int i = 0; i < 32; ++i) fill(img, rrect(i * W / 32, 26, i * W / 32 + 2, 44, 0), withAlpha(hex(0x6E6784), 0.8f));
+  }
+  return img;
+}
+
+Image fullBackground(int set) {
+  Image img(1024, 480);
+  float W = 1024;
+  if (set == 2) {  // desert canyon at midday
+    fill(img, rrect(0, 0, W, 480, 0), linear({0, 0}, hex(0x3E8FD6), {0, 330}, hex(0xF7E3B5)));
+    fill(img, circle({200, 90}, 40), hex(0xFFF7D6));
+    ridge(img, waves(230, {{2, 30}, {4, 18}}, W, 31), solid(hex(0xD9A66B)));
+    Rng r(32);
+    for (int i = 0; i < 5; ++i) {
+      float x = i * W / 5 + r.range(0, 90), w = r.range(90, 150), top = r.range(150, 220);
+      wrapped(W, [&](float o) {
+        Shape mesa = polygon({{x + o - w / 2, 345}, {x + o - w / 2 + 14, top}, {x + o + w / 2 - 14, top}, {x + o + w / 2, 345}});
+        fill(img, mesa, linear({0, top}, hex(0xC8683C), {0, 345}, hex(0x8E3F24)));
+        fill(img, rrect(x + o - w / 2 + 14, top, x + o + w / 2 - 14, top + 8, 0), hex(0xE08A55));
+      });
+    }
+    ridge(img, waves(330, {{3, 6}, {7, 3}}, W, 33), linear({0, 320}, hex(0xF0C27A), {0, 480}, hex(0xC98E4A)));
+    for (int i = 0; i < 12; ++i) {
+      float x = r.range(0, W);
+      wrapped(W, [&](float o) {
+        fill(img, capsule({x + o, 300}, {x + o, 336}, 5), hex(0x3F8A4C));
+        fill(img, capsule({x + o - 10, 312}, {x + o - 10, 322}, 3.5f), hex(0x3F8A4C));
+        fill(img, capsule({x + o - 10, 322}, {x + o, 322}, 3.5f), hex(0x3F8A4C));
+      });
+    }
+    fill(img, rrect(0, 380, W, 384, 0), withAlpha(hex(0x9C6433), 0.5f));
+    fill(img, rrect(0, 440, W, 444, 0), withAlpha(hex(0x9C6433), 0.5f));
+  } else {  // snowy night outpost
+    fill(img, rrect(0, 0, W, 480, 0), linear({0, 0}, hex(0x0E1433), {0, 340}, hex(0x3B4E8C)));
+    Rng r(41);
+    for (int i = 0; i < 120; ++i) fill(img, circle({r.range(0, W), r.range(0, 260)}, r.range(0.5f, 1.6f)), withAlpha(pal::white, r.range(0.3f, 1)));
+    fill(img, circle({820, 90}, 34), hex(0xF1F4FF));
+    fill(img, circle({806, 82}, 30), hex(0x1A2250));
+    ridge(img, waves(210, {{2, 40}, {5, 18}, {11, 6}}, W, 42), linear({0, 150}, hex(0xDDE6FF), {0, 340}, hex(0x8A9BD0)));
+    ridge(img, waves(280, {{3, 20}, {8, 8}}, W, 43), solid(hex(0x2C3A6E)));
+    for (int i = 0; i < 10; ++i) {
+      float x = i * W / 10 + 40;
+      fill(img, rrect(x, 262, x + 6, 340, 0), hex(0x1A2450));
+      fill(img, circle({x + 3, 262}, 5), withAlpha(hex(0xFFE08A), 0.9f));
+      fill(img, circle({x + 3, 262}, 14), withAlpha(hex(0xFFE08A), 0.2f));
+    }
+    ridge(img, waves(338, {{4, 4}, {9, 2}}, W, 44), linear({0, 330}, hex(0xF4F7FF), {0, 480}, hex(0xB7C4E6)));
+    for (int i = 0; i < 30; ++i) fill(img, ellipse({r.range(0, W), r.range(360, 470)}, r.range(8, 22), r.range(2, 4)), withAlpha(hex(0x9AA9D6), 0.5f));
+  }
+  return img;
+}
+
+void vignette(Image& img, float strength) {
+  float cx = img.w() / 2.0f, cy = img.h() / 2.0f, r = std::hypot(cx, cy);
+  fill(img, rrect(0, 0, img.w(), img.h(), 0), [=](float x, float y) {
+    float t = std::hypot(x - cx, y - cy) / r;
+    return withAlpha(pal::ink, strength * t * t);
+  });
+}
+
+Image screenBackground(int seed, Color top, Color bottom) {
+  Image img(800, 480);
+  fill(img, rrect(0, 0, 800, 480, 0), linear({0, 0}, top, {0, 480}, bottom));
+  Rng r(seed);
+  for (int i = 0; i < 14; ++i) {
+    float x = r.range(0, 800), y = r.range(0, 480), s = r.range(30, 110);
+    fill(img, rotated(rrect(x - s, y - 6, x + s, y + 6, 6), {x, y}, -24), withAlpha(pal::white, r.range(0.03f, 0.08f)));
+  }
+  return img;
+}
+
+Image mainMenu() {
+  Image img = screenBackground(3, hex(0x2F6DC0), hex(0xBFE9F7));
+  Image sky = skyLayer(0), far = farLayer(0), ground = groundLayer(0);
+  blit(img, sky, 0, 0);
+  blit(img, far, -60, 480 - 300 - 80);
+  blit(img, ground, -60, 480 - 140);
+  // Heroes lined up on the road, looking ahead.
+  const float xs[5] = {110, 220, 600, 700, 500};
+  for (int h = 1; h <= 5; ++h) {
+    Image fig = heroFigure(h, h == 5 ? 110 : 120);
+    if (h == 5) continue;
+    blit(img, fig, static_cast<int>(xs[h - 1] - fig.w() / 2), 480 - 62 - fig.h());
+  }
+  fill(img, rrect(240, 40, 560, 160, 30), withAlpha(pal::panelDark, 0.35f));
+  Image lg(420, 200);
+  lg = [&] {
+    Image l(420, 200);
+    TextStyle st = label(110, pal::gold, 7);
+    st.paint = linear({0, 40}, lighten(pal::gold, 0.5f), {0, 130}, pal::goldDark);
+    fill(l, polygon({{20, 140}, {400, 60}, {405, 74}, {26, 152}}), withAlpha(hex(0xBDEBFF), 0.9f));
+    text(l, "KWAFE", 210, 128, st, 0.5f);
+    return l;
+  }();
+  blit(img, lg, 190, 0);
+  return img;
+}
+
+Image storeBackground() {
+  Image img = screenBackground(5, hex(0x1B2F5E), hex(0x0F1A38));
+  // Top bar with the two totals (labels right-aligned at x 568 and 740, y 32 from the top).
+  fill(img, rrect(0, 0, 800, 64, 0), withAlpha(pal::ink, 0.55f));
+  inked(img, rrect(410, 14, 580, 50, 16), hex(0x0E1630), pal::gold, 2);
+  drawCoin(img, {430, 32}, 15);
+  inked(img, rrect(598, 14, 752, 50, 16), hex(0x0E1630), hex(0x7FD6FF), 2);
+  drawDiamond(img, {618, 32}, 15);
+  // Knife panel (top left), consumables (bottom left), character stats (right).
+  Image kp = panelImage(345, 215, pal::panel);
+  blit(img, kp, 12, 70);
+  Image cp = panelImage(345, 200, pal::panel);
+  blit(img, cp, 12, 280);
+  Image sp = panelImage(212, 330, pal::panel);
+  blit(img, sp, 586, 70);
+  TextStyle cap = label(13, pal::gold, 2);
+  text(img, "KNIFE", 28, 96, label(18, pal::gold, 2), 0);
+  const char* kcap[4] = {"COINS", "DAMAGE", "COINS", "DAMAGE"};
+  const float ky[4] = {90, 112, 188, 210};
+  for (int i = 0; i < 4; ++i) text(img, std::string(kcap[i]) + " +", 300, ky[i] + 5, cap, 1.0f);
+  text(img, "NOW", 210, 80, cap, 0);
+  text(img, "NEXT", 210, 178, cap, 0);
+  // Consumables: cover count at (138, 286), dash count at (138, 384) from the top.
+  drawShield(img, {70, 286}, 44, pal::green);
+  Image bolt(60, 60);
+  fill(bolt, circle({30, 30}, 26), pal::blue);
+  drawBolt(bolt, {30, 30}, 40, pal::gold);
+  blit(img, bolt, 40, 354);
+  text(img, "x", 112, 292, label(20, pal::white, 2), 0.5f);
+  text(img, "x", 112, 390, label(20, pal::white, 2), 0.5f);
+  // Character stats: rows of the current (y 88..195) and next level (y 255..362), labels at x 680.
+  const char* rows[6] = {"LEVEL", "2X JUMP", "HP", "MAGNET %", "SHIELD s", "DASH s"};
+  const float cur[6] = {88, 110, 131, 154, 173, 195};
+  const float nxt[6] = {255, 277, 298, 321, 340, 362};
+  text(img, "NOW", 692, 84, label(14, pal::gold, 2), 0.5f);
+  text(img, "NEXT", 692, 246, label(14, pal::gold, 2), 0.5f);
+  for (int i = 0; i < 6; ++i) {
+    text(img, rows[i], 654, cur[i] + 5, cap, 1.0f);
+    text(img, rows[i], 654, nxt[i] + 5, cap, 1.0f);
+  }
+  stroke(img, capsule({600, 226}, {784, 226}, 0.1f), 2, withAlpha(pal::panelLight, 0.9f));
+  return img;
+}
+
+Image resultsBackground() {
+  Image img = screenBackground(8, hex(0x2A1F5C), hex(0x0F1A38));
+  Image p = panelImage(470, 330, pal::panel);
+  blit(img, p, 310, 40);
+  text(img, "RESULTS", 545, 30, label(30, pal::gold, 3), 0.5f);
+  // Totals at (491, 52) and (665, 52) from the top, left-aligned.
+  drawCoin(img, {472, 52}, 14);
+  drawDiamond(img, {646, 52}, 14);
+  TextStyle cap = label(18, pal::cream, 2);
+  text(img, "COINS", 505, 172, cap, 1.0f);
+  text(img, "FIRST CLEAR", 505, 244, cap, 1.0f);
+  drawCoin(img, {516, 166}, 11);
+  drawDiamond(img, {516, 238}, 11);
+  Image glow(260, 320);
+  fill(glow, ellipse({130, 160}, 120, 150), withAlpha(hex(0x7FD6FF), 0.15f));
+  blit(img, glow, 45, 80);
+  return img;
+}
+
+Image levelSelectBackground() {
+  Image img = screenBackground(9, hex(0x284A8E), hex(0x142650));
+  for (int i = 0; i < 9; ++i) fill(img, rotated(rrect(-200, i * 60.0f, 1000, i * 60.0f + 22, 0), {400, 240}, -12), withAlpha(pal::white, 0.035f));
+  return img;
+}
+
+Image levelThumb(int level) {
+  static const int setOf[8] = {2, 1, 0, 1, 0, 3, 2, 0};
+  int set = setOf[level];
+  Image full(1024, 480);
+  if (set <= 1) {
+    blit(full, skyLayer(set), 0, 0);
+    blit(full, farLayer(set), 0, 480 - 300 - 90);
+    blit(full, groundLayer(set), 0, 480 - 140);
+  } else {
+    full = fullBackground(set);
+  }
+  Image img = resize(full, 322, 150);
+  Image out(230, 150);
+  blit(out, img, -40, 0);
+  static const int boss[8] = {20, 11, 21, 23, 22, 21, 20, 10};
+  Image m = monsterLook(boss[level]);
+  float s = std::min(90.0f / m.w(), 80.0f / m.h());
+  drawScaled(out, m, {160, 70}, s);
+  Image hero = heroFigure(level == 1 ? 5 : 1, 70);
+  blit(out, hero, 40, 138 - hero.h());
+  stroke(out, rrect(1, 1, 229, 149, 0), 3, pal::gold);
+  return out;
+}
+
+Image storyPicture() {
+  Image img(800, 480);
+  blit(img, fullBackground(2), -100, 0);
+  fill(img, rrect(0, 0, 800, 480, 0), withAlpha(hex(0x2A1F5C), 0.25f));
+  // The doctor flees on his pod; the heroine stands her ground.
+  Image doc = monsterLook(20);
+  drawScaled(img, doc, {590, 170}, 0.75f, -12);
+  for (int i = 0; i < 5; ++i) fill(img, circle({520.0f - i * 40, 210.0f + i * 14}, 10.0f - i * 1.5f), withAlpha(pal::white, 0.6f));
+  Image h = heroFigure(1, 230);
+  blit(img, h, 130, 420 - h.h());
+  Image bubble(300, 110);
+  inked(bubble, ellipse({150, 52}, 140, 44), pal::white, pal::ink, 3);
+  fill(bubble, polygon({{70, 80}, {40, 108}, {100, 88}}), pal::white);
+  text(bubble, "COME BACK!", 150, 64, label(30, pal::red, 0), 0.5f);
+  blit(img, bubble, 230, 90);
+  vignette(img, 0.5f);
+  return img;
+}
+
+Image tipsOverlay() {
+  Image img(800, 480);
+  fill(img, rrect(0, 0, 800, 480, 0), withAlpha(hex(0x0E1433), 0.82f));
+  for (int i = 0; i < 12; ++i) fill(img, rotated(rrect(-100, i * 44.0f, 900, i * 44.0f + 14, 0), {400, 240}, 14), withAlpha(pal::white, 0.03f));
+  stroke(img, rrect(16, 16, 784, 464, 24), 4, withAlpha(pal::gold, 0.8f));
+  return img;
+}
+
+Image tipPanel() {
+  Image img = panelImage(640, 400, pal::panel, 24);
+  inked(img, rrect(24, 24, 200, 80, 16), pal::red, pal::ink, 3);
+  text(img, "TIP", 112, 64, label(34, pal::white, 3), 0.5f);
+  Image h = heroFigure(2, 200);
+  blit(img, h, 30, 330 - h.h());
+  return img;
+}
+
+// Tip pictures: 380 x 210, one idea each.
+Image tipPicture(int n) {
+  Image img(380, 210);
+  inked(img, rrect(4, 4, 376, 206, 14), linear({0, 0}, hex(0x9BD6F5), {0, 206}, hex(0x5DA0D8)), pal::ink, 3);
+  fill(img, rrect(8, 160, 372, 202, 10), hex(0x6CCB5F));
+  Image hero = heroFigure(1, 110);
+  auto hand = [&](Pt p) {
+    fill(img, circle(p, 16), withAlpha(pal::white, 0.4f));
+    inked(img, capsule({p.x, p.y}, {p.x + 8, p.y + 34}, 9), pal::skin, pal::ink, 2);
+  };
+  switch (n) {
+    case 1: {  // tap to jump
+      blit(img, hero, 150, 160 - hero.h());
+      Image j = roundButton(64, Tone::Gold, false);
+      blit(img, j, 24, 120);
+      hand({56, 152});
+      break;
+    }
+    case 2: {  // double jump
+      blit(img, hero, 220, 70 - hero.h() / 2);
+      for (int i = 0; i < 2; ++i) stroke(img, ellipse({150.0f + i * 60, 150.0f - i * 50}, 30, 12), 3, withAlpha(pal::white, 0.8f));
+      text(img, "x2", 80, 90, label(40, pal::gold, 3), 0.5f);
+      break;
+    }
+    case 3: {  // swipe to cut
+      Image b = monsterLook(0);
+      drawScaled(img, b, {250, 90}, 1.3f);
+      fill(img, polygon({{120, 150}, {340, 40}, {344, 48}, {126, 158}}), withAlpha(pal::white, 0.9f));
+      hand({340, 44});
+      break;
+    }
+    case 4: {  // collect coins
+      blit(img, hero, 40, 160 - hero.h());
+      for (int i = 0; i < 6; ++i) drawCoin(img, {170.0f + i * 32, 120.0f - std::sin(i * 0.8f) * 30}, 13);
+      break;
+    }
+    case 5: {  // cover
+      blit(img, hero, 130, 160 - hero.h());
+      fill(img, circle({185, 104}, 70), withAlpha(hex(0x7CF5B0), 0.3f));
+      stroke(img, circle({185, 104}, 70), 4, withAlpha(hex(0xCFFFE4), 0.9f));
+      drawShield(img, {320, 70}, 60, pal::green);
+      break;
+    }
+    case 6: {  // dash
+      for (int i = 0; i < 6; ++i) fill(img, rrect(20, 60.0f + i * 16, 150.0f - i * 10, 66.0f + i * 16, 3), withAlpha(pal::white, 0.7f));
+      blit(img, hero, 150, 160 - hero.h());
+      Image b(80, 80);
+      fill(b, circle({40, 40}, 34), pal::blue);
+      drawBolt(b, {40, 40}, 50, pal::gold);
+      blit(img, b, 290, 30);
+      break;
+    }
+    case 7: {  // ground obstacles cannot be cut: jump them
+      Image f = monsterLook(2);
+      drawScaled(img, f, {260, 124}, 0.8f);
+      blit(img, hero, 90, 120 - hero.h());
+      stroke(img, subtract(circle({190, 160}, 110), rrect(0, 150, 400, 220, 0)), 4, withAlpha(pal::white, 0.8f));
+      break;
+    }
+    default: {  // bosses: keep cutting
+      Image m = monsterLook(9);
+      drawScaled(img, m, {250, 90}, 0.55f);
+      for (int i = 0; i < 3; ++i) fill(img, polygon({{150.0f + i * 40, 170}, {230.0f + i * 40, 30}, {236.0f + i * 40, 34}, {156.0f + i * 40, 176}}), withAlpha(pal::white, 0.85f));
+      break;
+    }
+  }
+  TextStyle st = label(30, pal::white, 3);
+  text(img, std::to_string(n), 352, 40, st, 0.5f);
+  return img;
+}
+
+Image splash() {
+  Image img(800, 480);
+  fill(img, rrect(0, 0, 800, 480, 0), radial({400, 240}, 480, hex(0x243B6B), hex(0x0B1024)));
+  Image star_(80, 80);
+  drawStar(star_, {40, 40}, 34, true);
+  blit(img, star_, 360, 150);
+  text(img, "KWAFE TEAM", 400, 290, label(40, pal::white, 3), 0.5f);
+  text(img, "presents", 400, 330, label(20, pal::cream, 2), 0.5f);
+  return img;
+}
+
+}  // namespace
+
+Image levelLayerImage(int set, int layer) {
+  return layer == 0 ? skyLayer(set) : (layer == 1 ? farLayer(set) : groundLayer(set));
+}
+Image fullBackgroundImage(int set) { return fullBackground(set); }
+
+void genBackgrounds(Out& out) {
+  for (int set = 0; set <= 1; ++set)
+    out.sheet(fmt("bkg/mapBkg%d.plist", set), {{fmt("bkg%d_0.png", set), skyLayer(set)},
+                                               {fmt("bkg%d_1.png", set), farLayer(set)},
+                                               {fmt("bkg%d_2.png", set), groundLayer(set)}});
+  for (int set = 2; set <= 3; ++set) out.jpg(fmt("bkg/mapBkg%d.jpg", set), fullBackground(set), 90);
+
+  out.png("ui/play.png", splash());
+  out.jpg("ui/bkgs/mainMenuBkg.jpg", mainMenu(), 90);
+  out.jpg("ui/bkgs/storeBkg.jpg", storeBackground(), 90);
+  out.jpg("ui/bkgs/gameOverBkg.jpg", resultsBackground(), 90);
+  out.jpg("ui/bkgs/story01.jpg", storyPicture(), 90);
+  out.png("ui/bkgs/tipsBkg.png", tipsOverlay());
+  out.png("ui/bkgs/addTipsBkg.png", tipPanel());
+  out.jpg("ui/levelselect/bkg2.jpg", levelSelectBackground(), 90);
+  for (int i = 0; i < 8; ++i) out.jpg(fmt("ui/levelselect/levelSprite_%d.jpg", i), levelThumb(i), 90);
+
+  std::vector<Frame> tips;
+  for (int n = 1; n <= 8; ++n) tips.push_back({fmt("tips_%d.png", n), tipPicture(n)});
+  out.sheet("tips/gameTips.plist", std::move(tips));
+}
+
+}  // namespace ag

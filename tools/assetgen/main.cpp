@@ -1,0 +1,50 @@
+// assetgen: writes the generated part of the asset tree.
+//   assetgen --out DIR        art, sheets, armatures, particles, fonts, sounds and manifest.json
+//   assetgen --preview DIR    contact sheets and composed scenes (PNG) for the docs
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "tools/assetgen/art.h"
+
+namespace {
+int usage() {
+  std::fprintf(stderr, "usage: assetgen --out DIR | --preview DIR [--skip-sounds]\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string outDir, previewDir;
+  bool sounds = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--out" && i + 1 < argc) outDir = argv[++i];
+    else if (a == "--preview" && i + 1 < argc) previewDir = argv[++i];
+    else if (a == "--skip-sounds") sounds = false;
+    else return usage();
+  }
+  if (outDir.empty() == previewDir.empty()) return usage();
+  bool preview = !previewDir.empty();
+  std::string root = preview ? (std::filesystem::temp_directory_path() / "kwafe-assetgen-preview").string()
+                             : outDir;
+  ag::Out out(root, preview);
+  ag::genFonts(out);
+  ag::genHud(out);
+  ag::genUi(out);
+  ag::genBackgrounds(out);
+  ag::genMonsters(out);
+  ag::genEffects(out);
+  ag::genHeroes(out);
+  ag::genBosses(out);
+  if (sounds && !preview) ag::genSounds(out);
+  if (!out.finish()) return 1;
+  if (preview) {
+    bool ok = ag::genPreviews(out, previewDir);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return ok ? 0 : 1;
+  }
+  return 0;
+}

@@ -1,0 +1,183 @@
+// Sound effects and the two music loops, synthesised and encoded (MP3, one Ogg Vorbis).
+#include <cmath>
+
+#include "tools/assetgen/art.h"
+#include "tools/assetgen/synth.h"
+
+namespace ag {
+
+using namespace synth;
+
+namespace {
+
+constexpr int kFx = 22050;
+
+Voice V(Wave w, float f0, float f1, float decay, float gain, float lowpass = 0) {
+  Voice v;
+  v.wave = w;
+  v.f0 = f0;
+  v.f1 = f1;
+  v.decay = decay;
+  v.gain = gain;
+  v.lowpass = lowpass;
+  return v;
+}
+
+Pcm fx(float seconds, const std::function<void(Track&)>& build, float peak = 0.8f) {
+  Track t(kFx, seconds);
+  build(t);
+  t.normalize(peak);
+  return t.pcm();
+}
+
+Pcm boom(float len, float pitch, uint64_t seed) {
+  return fx(len, [&](Track& t) {
+    t.note(V(Wave::Noise, 1, 1, len * 0.35f, 0.9f, 1800 * pitch), 0, len * 0.9f, 0, seed);
+    t.note(V(Wave::Sine, 110 * pitch, 35, len * 0.3f, 1.0f), 0, len * 0.8f);
+    t.note(V(Wave::Noise, 1, 1, 0.04f, 0.5f, 6000), 0, 0.05f, 0, seed + 1);
+  });
+}
+
+Pcm cut(bool metal, uint64_t seed) {
+  return fx(0.3f, [&](Track& t) {
+    t.note(V(Wave::Noise, 1, 1, 0.06f, 0.6f, metal ? 9000 : 5000), 0, 0.12f, 0, seed);
+    if (metal) {
+      t.note(V(Wave::Triangle, 2100, 1900, 0.12f, 0.35f), 0.01f, 0.25f);
+      t.note(V(Wave::Sine, 3150, 3000, 0.1f, 0.25f), 0.01f, 0.2f);
+    } else {
+      t.note(V(Wave::Saw, 900, 300, 0.05f, 0.3f, 3000), 0, 0.08f);
+    }
+  });
+}
+
+Pcm hurt(float base) {
+  return fx(0.45f, [&](Track& t) {
+    Voice v = V(Wave::Square, base, base * 0.6f, 0.25f, 0.45f, 2500);
+    v.vibratoHz = 18;
+    v.vibratoDepth = 0.6f;
+    t.note(v, 0, 0.35f);
+    t.note(V(Wave::Noise, 1, 1, 0.05f, 0.25f, 3000), 0, 0.06f, 0, 3);
+  });
+}
+
+// A short loop of bass, pad, lead and drums over a chord cycle; wrapped to join seamlessly.
+Pcm music(float bpm, const std::vector<std::vector<int>>& chords, const std::vector<int>& scale, bool driving, uint64_t seed) {
+  const int rate = 22050, bars = static_cast<int>(chords.size()) * 2;
+  float beat = 60.0f / bpm, bar = beat * 4, loop = bar * bars;
+  Track t(rate, loop + 2.0f, 2);
+  Rng r(seed);
+  for (int b = 0; b < bars; ++b) {
+    const auto& ch = chords[(b / 2) % chords.size()];
+    float t0 = b * bar;
+    // Pad: the chord, soft and wide.
+    for (size_t i = 0; i < ch.size(); ++i) {
+      Voice pad = V(Wave::Triangle, midi(ch[i] + 12), midi(ch[i] + 12), 3, driving ? 0.07f : 0.1f, 1800);
+      pad.attack = 0.12f;
+      pad.sustain = 0.6f;
+      pad.release = 0.4f;
+      t.note(pad, t0, bar * 0.95f, i % 2 ? 0.5f : -0.5f);
+    }
+    // Bass on eighths (driving) or quarters.
+    int steps = driving ? 8 : 4;
+    for (int s = 0; s < steps; ++s) {
+      int n = ch[0] - 12 + ((s % 4 == 3) ? 7 : 0);
+      Voice bass = V(Wave::Saw, midi(n), midi(n), 0.18f, driving ? 0.22f : 0.2f, 700);
+      t.note(bass, t0 + s * bar / steps, bar / steps * 0.8f);
+    }
+    // Drums.
+    for (int q = 0; q < 4; ++q) {
+      float tq = t0 + q * beat;
+      if (q % 2 == 0 || driving) t.note(V(Wave::Sine, 140, 42, 0.09f, 0.55f), tq, 0.16f);
+      if (q % 2 == 1) t.note(V(Wave::Noise, 1, 1, 0.07f, driving ? 0.3f : 0.18f, 4500), tq, 0.12f, 0, r.next());
+      for (int h = 0; h < 2; ++h) t.note(V(Wave::Noise, 1, 1, 0.02f, 0.06f, 9000), tq + h * beat / 2, 0.03f, 0.3f, r.next());
+    }
+    // Lead: a stepwise tune on the scale, resting now and then.
+    int pos = static_cast<int>(r.next() % scale.size());
+    int notes = driving ? 8 : 6;
+    for (int s = 0; s < notes; ++s) {
+      if (r.uni() < 0.2f) continue;
+      pos = std::clamp(pos + static_cast<int>(r.next() % 5) - 2, 0, static_cast<int>(scale.size()) - 1);
+      Voice lead = V(Wave::Square, midi(scale[pos] + 12), midi(scale[pos] + 12), 0.25f, driving ? 0.08f : 0.07f, 3200);
+      lead.duty = 0.3f;
+      lead.sustain = 0.4f;
+      lead.vibratoHz = 5.5f;
+      lead.vibratoDepth = 0.15f;
+      t.note(lead, t0 + s * bar / notes, bar / notes * 0.85f, 0.15f);
+    }
+  }
+  t.echo(beat * 0.75f, 0.3f, 0.25f);
+  t.wrap(loop);
+  t.normalize(0.7f);
+  return t.pcm();
+}
+
+}  // namespace
+
+void genSounds(Out& out) {
+  auto mp3 = [&](const char* name, const Pcm& p) { out.bytes(std::string("music/") + name, encodeMp3(p, p.rate > 30000 ? 128 : 64)); };
+
+  mp3("jump.mp3", fx(0.25f, [](Track& t) { t.note(V(Wave::Square, 300, 820, 0.12f, 0.5f, 4000), 0, 0.18f); }));
+  mp3("transition.mp3", fx(0.12f, [](Track& t) {
+        t.note(V(Wave::Sine, 1400, 1100, 0.03f, 0.6f), 0, 0.05f);
+        t.note(V(Wave::Noise, 1, 1, 0.01f, 0.2f, 8000), 0, 0.02f, 0, 5);
+      }, 0.6f));
+  mp3("coinGet.mp3", fx(0.35f, [](Track& t) {
+        t.note(V(Wave::Square, 988, 988, 0.08f, 0.35f, 6000), 0, 0.07f);
+        t.note(V(Wave::Square, 1319, 1319, 0.2f, 0.35f, 6000), 0.07f, 0.22f);
+      }, 0.6f));
+  mp3("getProp.mp3", fx(0.5f, [](Track& t) {
+        const int notes[4] = {72, 76, 79, 84};
+        for (int i = 0; i < 4; ++i) t.note(V(Wave::Triangle, midi(notes[i]), midi(notes[i]), 0.15f, 0.5f), i * 0.07f, 0.16f);
+      }));
+  mp3("alert.mp3", fx(0.9f, [](Track& t) {
+        for (int i = 0; i < 3; ++i) {
+          Voice v = V(Wave::Square, 880, 660, 0.2f, 0.4f, 3000);
+          v.sustain = 0.7f;
+          t.note(v, i * 0.28f, 0.2f);
+        }
+      }));
+  mp3("collosion.mp3", fx(0.35f, [](Track& t) {
+        t.note(V(Wave::Sine, 160, 60, 0.12f, 0.9f), 0, 0.25f);
+        t.note(V(Wave::Noise, 1, 1, 0.08f, 0.6f, 2500), 0, 0.15f, 0, 9);
+      }));
+  mp3("sprint.mp3", fx(1.2f, [](Track& t) {
+        Voice w = V(Wave::Noise, 1, 1, 0.8f, 0.5f, 2200);
+        w.attack = 0.15f;
+        w.sustain = 0.5f;
+        t.note(w, 0, 1.0f, 0, 11);
+        t.note(V(Wave::Saw, 180, 720, 0.6f, 0.3f, 2000), 0, 0.9f);
+      }));
+  mp3("missileExplode.mp3", boom(0.6f, 1.2f, 21));
+  mp3("tankExplode.mp3", boom(1.1f, 0.8f, 22));
+  mp3("metalCut.mp3", cut(true, 31));
+  mp3("sodierCut.mp3", cut(false, 32));
+  mp3("sodierDie.mp3", fx(0.5f, [](Track& t) {
+        t.note(V(Wave::Saw, 420, 140, 0.2f, 0.4f, 1800), 0, 0.35f);
+        t.note(V(Wave::Noise, 1, 1, 0.1f, 0.3f, 2000), 0.05f, 0.2f, 0, 33);
+      }));
+  mp3("deadLoli.mp3", hurt(880));
+  mp3("deadChinese.mp3", hurt(740));
+  mp3("deadUSA.mp3", hurt(620));
+  for (int h = 1; h <= 5; ++h) {
+    float base = 500.0f + h * 140;
+    mp3(fmt("shoot%d.mp3", h).c_str(), fx(0.25f, [&](Track& t) {
+          t.note(V(h % 2 ? Wave::Square : Wave::Saw, base * 2, base * 0.5f, 0.08f, 0.45f, 5000), 0, 0.14f);
+          t.note(V(Wave::Noise, 1, 1, 0.03f, 0.25f, 7000), 0, 0.05f, 0, 40 + h);
+        }));
+  }
+  // Music: a relaxed menu loop in C major and a driving level loop in A minor.
+  mp3("menuLayer.mp3", music(112, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, {60, 62, 64, 67, 69, 72, 74, 76}, false, 7));
+  mp3("bkgMusic2.mp3", music(140, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, {57, 60, 62, 64, 67, 69, 72, 74}, true, 8));
+  // The lottery's prize fanfare is the one Ogg Vorbis file.
+  out.bytes("music/gambleEnd.ogg", encodeOgg(fx(1.0f, [](Track& t) {
+                                              const int notes[5] = {67, 72, 76, 79, 84};
+                                              for (int i = 0; i < 5; ++i) {
+                                                Voice v = V(Wave::Triangle, midi(notes[i]), midi(notes[i]), 0.3f, 0.5f);
+                                                v.release = 0.2f;
+                                                t.note(v, i * 0.09f, i == 4 ? 0.5f : 0.12f);
+                                              }
+                                              t.note(V(Wave::Noise, 1, 1, 0.3f, 0.1f, 9000), 0.36f, 0.4f, 0, 50);
+                                            })));
+}
+
+}  // namespace ag
