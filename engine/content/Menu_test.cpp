@@ -179,6 +179,7 @@ TEST_F(MenuTouchTest, ItemRemovedOrMenuLeftWhilePressed) {
     EXPECT_EQ(activations_, 0);
 
     // An item whose call-back removes the whole menu.
+    RefPtr<Menu> keep(menu_);
     MenuItem* closer = MenuItemImage::create("wide.png", "", [this](Ref*) { menu_->removeFromParent(); });
     closer->setPosition(100, 100);
     menu_->addChild(closer);
