@@ -208,8 +208,9 @@ bool StoreScene::init() {
     shelf->setPosition(W / 2 - 160, H / 2 - 32);
     addChild(shelf);
     {
-        coverCount_ = makeNumberLabel(0.6f, eng::Vec2(0, 0));
-        sprintCount_ = makeNumberLabel(0.6f, eng::Vec2(0, 0));
+        // Left-aligned and centred on their row, beside the "x" of the shelf art.
+        coverCount_ = makeNumberLabel(0.6f, left);
+        sprintCount_ = makeNumberLabel(0.6f, left);
         if (!coverCount_ || !sprintCount_) return false;
         coverCount_->setPosition(-102, -14);
         sprintCount_->setPosition(-102, -112);
