@@ -43,21 +43,31 @@ void UserDefault::load() {
         logError("UserDefault: cannot read %s, starting empty", path.c_str());
         return;
     }
-    const auto doc = nlohmann::json::parse(*data, nullptr, /*allow_exceptions=*/false);
+    parse(*data, path, values_);
+}
+
+bool UserDefault::parse(std::string_view text, const std::string& what, std::map<std::string, Value>& out) {
+    out.clear();
+    if (text.size() > kMaxFileBytes) {
+        logError("UserDefault: %s is too large, starting empty", what.c_str());
+        return false;
+    }
+    const auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
-        logError("UserDefault: %s is not a JSON object, starting empty", path.c_str());
-        return;
+        logError("UserDefault: %s is not a JSON object, starting empty", what.c_str());
+        return false;
     }
     for (const auto& [key, value] : doc.items()) {
         if (value.is_boolean()) {
-            values_[key] = value.get<bool>();
+            out[key] = value.get<bool>();
         } else if (fitsInt(value)) {
-            values_[key] = int(value.get<long long>());
+            out[key] = int(value.get<long long>());
         } else {
-            logError("UserDefault: %s: key \"%s\" is not a boolean or an int, skipped", path.c_str(),
+            logError("UserDefault: %s: key \"%s\" is not a boolean or an int, skipped", what.c_str(),
                      key.c_str());
         }
     }
+    return true;
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -89,8 +99,10 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
 void UserDefault::flush() {
     load();
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values_) {
-        std::visit([&doc, &key](auto v) { doc[key] = v; }, value);
+    // A plain pair rather than a structured binding: older compilers cannot capture bindings.
+    for (const auto& entry : values_) {
+        const std::string& key = entry.first;
+        std::visit([&doc, &key](auto v) { doc[key] = v; }, entry.second);
     }
     // Keys come from the game's code, but a key that is not UTF-8 must not make dump() throw.
     const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

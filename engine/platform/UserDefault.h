@@ -3,6 +3,7 @@
 // directory and saved atomically on every change (the game changes them rarely).
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace eng {
@@ -24,6 +25,10 @@ public:
     void reset();
 
     static constexpr const char* kFileName = "UserDefault.json";
+
+    // Reads the text of a settings file into `out` (cleared first): booleans and ints kept,
+    // other values logged and skipped. False (logged) when the text is not a JSON object.
+    static bool parse(std::string_view text, const std::string& what, std::map<std::string, Value>& out);
 
 private:
     void load();
