@@ -41,10 +41,24 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     addFromSheet(plist, "", texture);
 }
 
+void SpriteFrameCache::addSpriteFramesWithPlist(const PlistValue& root, const std::string& sheet, Texture2D* texture) {
+    if (!texture) {
+        logError("SpriteFrameCache: no texture for \"%s\"", sheet.c_str());
+        return;
+    }
+    if (sheets_.count(sheet)) return;
+    addFromPlist(root, sheet, "", texture);
+}
+
 void SpriteFrameCache::addFromSheet(const std::string& plist, const std::string& textureFile, Texture2D* texture) {
     if (sheets_.count(plist)) return;
     PlistValue root;
     if (!loadPlistFile(plist, root)) return;  // logged
+    addFromPlist(root, plist, textureFile, texture);
+}
+
+void SpriteFrameCache::addFromPlist(const PlistValue& root, const std::string& plist, const std::string& textureFile,
+                                    Texture2D* texture) {
     const PlistValue* frames = root.find("frames");
     if (!frames || !frames->isDict()) {
         logError("SpriteFrameCache: \"%s\" has no frames dictionary", plist.c_str());
@@ -126,10 +140,20 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     sheets_.erase(plist);
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+// A sheet that lost some of its frames is read again by the next add.
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    auto it = frames_.find(name);
+    if (it == frames_.end()) return;
+    sheets_.erase(it->second.sheet);
+    frames_.erase(it);
+}
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
-    std::erase_if(frames_, [](const auto& kv) { return kv.second.frame->getReferenceCount() == 1; });
+    std::erase_if(frames_, [this](const auto& kv) {
+        if (kv.second.frame->getReferenceCount() != 1) return false;
+        sheets_.erase(kv.second.sheet);
+        return true;
+    });
 }
 
 void SpriteFrameCache::removeSpriteFrames() {

@@ -10,6 +10,8 @@
 
 namespace eng {
 
+class PlistValue;
+
 class SpriteFrameCache {
 public:
     static SpriteFrameCache& instance();
@@ -21,6 +23,8 @@ public:
     // The same with the texture given.
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // The same from a sheet already read, named `sheet`, with the texture given.
+    void addSpriteFramesWithPlist(const PlistValue& root, const std::string& sheet, Texture2D* texture);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
 
     // Null, with a logged error, when no frame has that name.
@@ -38,6 +42,8 @@ public:
 private:
     SpriteFrameCache() = default;
     void addFromSheet(const std::string& plist, const std::string& textureFile, Texture2D* texture);
+    void addFromPlist(const PlistValue& root, const std::string& plist, const std::string& textureFile,
+                      Texture2D* texture);
 
     struct Entry {
         RefPtr<SpriteFrame> frame;

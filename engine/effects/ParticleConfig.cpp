@@ -45,6 +45,10 @@ std::string dirOf(const std::string& path) {
 bool loadParticleConfig(const std::string& plistFile, ParticleConfig& out) {
     PlistValue root;
     if (!loadPlistFile(plistFile, root)) return false;
+    return particleConfigFromPlist(root, plistFile, out);
+}
+
+bool particleConfigFromPlist(const PlistValue& root, const std::string& plistFile, ParticleConfig& out) {
     if (!root.isDict()) {
         logError("Particles \"%s\": not a dictionary", plistFile.c_str());
         return false;

@@ -13,6 +13,7 @@
 
 namespace eng {
 
+class PlistValue;
 class Texture2D;
 
 struct ParticleConfig {
@@ -42,6 +43,9 @@ struct ParticleConfig {
 // Reads a particle property-list file. False (logged) when it is missing or not a dictionary;
 // out-of-range values are logged and clamped.
 bool loadParticleConfig(const std::string& plistFile, ParticleConfig& out);
+// The same from a property list already read; `plistFile` names it in messages and is the
+// folder the texture file is looked for in.
+bool particleConfigFromPlist(const PlistValue& root, const std::string& plistFile, ParticleConfig& out);
 
 class ParticleSystem : public Node {
 public:
