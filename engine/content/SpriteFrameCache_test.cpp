@@ -62,6 +62,16 @@ TEST_F(SpriteFrameCacheTest, RemovingASheetRemovesExactlyItsFrames) {
 
     fc.addSpriteFramesWithFile("sheet.plist");  // removed sheets can be added again
     EXPECT_TRUE(fc.hasSpriteFrame("a.png"));
+    // So can sheets that lost some frames, by name or as unused.
+    fc.removeSpriteFrameByName("a.png");
+    fc.addSpriteFramesWithFile("sheet.plist");
+    EXPECT_TRUE(fc.hasSpriteFrame("a.png"));
+    held.reset();
+    AutoreleasePool::instance().drain();
+    fc.removeUnusedSpriteFrames();
+    EXPECT_FALSE(fc.hasSpriteFrame("rot.png"));
+    fc.addSpriteFramesWithFile("sheet.plist");
+    EXPECT_TRUE(fc.hasSpriteFrame("rot.png"));
     fc.removeSpriteFrames();
     EXPECT_EQ(fc.frameCount(), 0u);
 }
