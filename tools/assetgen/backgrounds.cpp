@@ -232,9 +232,7 @@ Image mainMenu() {
     if (h == 5) continue;
     blit(img, fig, static_cast<int>(xs[h - 1] - fig.w() / 2), 480 - 62 - fig.h());
   }
-  fill(img, rrect(240, 40, 560, 160, 30), withAlpha(pal::panelDark, 0.35f));
-  Image lg(420, 200);
-  lg = [&] {
+  Image lg = [&] {
     Image l(420, 200);
     TextStyle st = label(110, pal::gold, 7);
     st.paint = linear({0, 40}, lighten(pal::gold, 0.5f), {0, 130}, pal::goldDark);

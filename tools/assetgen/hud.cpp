@@ -53,7 +53,6 @@ Image coinBox() {
   Image img(150, 64);
   inked(img, rrect(22, 14, 146, 52, 19), linear({0, 14}, hex(0x31477A), {0, 52}, pal::panelDark), pal::ink, 3);
   stroke(img, rrect(27, 19, 141, 47, 14), 2, withAlpha(pal::panelLight, 0.8f));
-  drawCoin(img, {44, 20}, 17);  // the coin frame sits on top of this slot
   return img;
 }
 

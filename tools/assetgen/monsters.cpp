@@ -68,8 +68,11 @@ Image wreck(int phase) {
   Image img(170, 125);
   // A crashed fuselage, tail up-left, nose buried bottom-right.
   Shape body = rotated(rrect(20, 52, 170, 84, 16), {95, 68}, -38);
-  inked(img, body, linear({0, 20}, pal::metalLight, {0, 120}, pal::metalDark), pal::ink, 3);
-  inked(img, polygon({{34, 6}, {62, 2}, {58, 40}, {40, 44}}), pal::metal, pal::ink, 2.5f);
+  inked(img, rotated(polygon({{70, 60}, {120, 60}, {150, 104}, {110, 104}}), {95, 68}, -38), hex(0x4A4F58), pal::ink, 2.5f);
+  inked(img, body, linear({0, 20}, hex(0x7A828C), {0, 120}, hex(0x3A3E46)), pal::ink, 3);
+  inked(img, polygon({{34, 6}, {62, 2}, {58, 40}, {40, 44}}), hex(0x5A6068), pal::ink, 2.5f);
+  fill(img, star({48, 22}, 7, 3, 5), pal::red);
+  for (int i = 0; i < 5; ++i) fill(img, circle({60.0f + i * 18, 44.0f + i * 14}, 6), withAlpha(hex(0x241C18), 0.55f));
   for (int i = 0; i < 4; ++i) fill(img, circle({70.0f + i * 16, 66.0f + i * -12 + 20}, 4), withAlpha(pal::ink, 0.6f));
   fill(img, ellipse({130, 118}, 40, 7), withAlpha(hex(0x6E4526), 0.9f));
   Rng r(40 + phase);

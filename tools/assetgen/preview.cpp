@@ -112,9 +112,14 @@ bool genPreviews(const Out& out, const std::string& dir) {
   // A level scene: layers of set 0, the hero, enemies, coins and the HUD.
   {
     Image s(800, 480);
-    blit(s, levelLayerImage(0, 0), -120, 0);
-    blit(s, levelLayerImage(0, 1), -300, 480 - 300);
-    blit(s, levelLayerImage(0, 2), -500, 480 - 140);
+    // Two copies per layer, as the map lays them out, each layer scrolled by its own amount.
+    const int scroll[3] = {120, 300, 500};
+    const int top[3] = {0, 480 - 300, 480 - 140};
+    for (int l = 0; l < 3; ++l) {
+      Image layer = levelLayerImage(0, l);
+      blit(s, layer, -scroll[l], top[l]);
+      blit(s, layer, layer.w() - scroll[l], top[l]);
+    }
     place(s, frame("heroSprites/heroShadle.png"), 233, 80, 0.6f);
     Image hero = heroPose(1, "paobu", 9, 112);
     blit(s, hero, 233 - hero.w() / 2, 480 - 80 - hero.h() + static_cast<int>(60 * 112 / 335.0f));
@@ -126,7 +131,7 @@ bool genPreviews(const Out& out, const std::string& dir) {
     for (int i = 0; i < 5; ++i) place(s, frame("item0_0.png"), 300.0f + i * 36, 200, 1.2f);
     place(s, frame("item2_0.png"), 760, 420);
     place(s, frame("topRight.png"), 725, 436);
-    place(s, frame("item0_0.png"), 725 - 75 + 44, 436 - 32 + 32 + 12 - 12);
+    place(s, frame("item0_0.png"), 725 - 75 + 44, 436 - 32 + 44);
     place(s, frame("progress2.png"), 500, 448);
     place(s, frame("progressC.png"), 500 - 150 + 13 + 100, 448);
     place(s, frame("progressF.png"), 500 + 150 - 9, 448);

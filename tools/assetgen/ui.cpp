@@ -251,9 +251,7 @@ void lotteryLayout(Out& out) {
   children.push_back(img("gambleBg", 400, 240, "gb_panel.png"));
   children.push_back(img("coinPill", 290, 378, "gb_coinPill.png"));
   children.push_back(img("diaPill", 510, 378, "gb_diaPill.png"));
-  J la = atlas("labelAtlasG", 372, 378);
-  la["scaleX"] = 0.8;
-  children.push_back(la);
+  children.push_back(atlas("labelAtlasG", 372, 378));
   children.push_back(atlas("labelAtlasDia", 592, 378));
   children.push_back(btn("shutDown", 706, 420, "gb_close"));
   const float xs[3] = {215, 400, 585};
