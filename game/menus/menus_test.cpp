@@ -92,6 +92,7 @@ public:
         EXPECT_EQ(eng::logErrorCount(), 0);
         eng::Director::instance().reset();
         eng::UserDefault::instance().reset();
+        ToolsFun::releaseTools();
         fs::remove_all(dir_);
     }
 
