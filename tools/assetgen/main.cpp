@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tools/assetgen/art.h"
 
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
   std::string root = preview ? (std::filesystem::temp_directory_path() / "kwafe-assetgen-preview").string()
                              : outDir;
   ag::Out out(root, preview);
+  // Sounds share nothing with the art but the output tree: synthesise them alongside.
+  std::thread soundThread;
+  if (sounds && !preview) soundThread = std::thread([&out] { ag::genSounds(out); });
   ag::genFonts(out);
   ag::genHud(out);
   ag::genUi(out);
@@ -38,7 +42,7 @@ int main(int argc, char** argv) {
   ag::genEffects(out);
   ag::genHeroes(out);
   ag::genBosses(out);
-  if (sounds && !preview) ag::genSounds(out);
+  if (soundThread.joinable()) soundThread.join();
   if (!out.finish()) return 1;
   if (preview) {
     bool ok = ag::genPreviews(out, previewDir);

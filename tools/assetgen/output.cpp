@@ -99,7 +99,10 @@ std::string PlistDict::document() const {
 
 Out::Out(std::string root, bool keep) : root_(std::move(root)), keep_(keep) {}
 
-void Out::record(const std::string& rel) { files_.push_back(rel); }
+void Out::record(const std::string& rel) {
+  std::lock_guard<std::mutex> lock(filesMutex_);
+  files_.push_back(rel);
+}
 
 void Out::bytes(const std::string& rel, const Bytes& b) {
   fs::path p = fs::path(root_) / rel;
@@ -234,6 +237,7 @@ void Out::armature(const std::string& stem, const std::string& name,
 }
 
 bool Out::finish() {
+  std::lock_guard<std::mutex> lock(filesMutex_);
   std::vector<std::string> files = files_;
   std::sort(files.begin(), files.end());
   nlohmann::ordered_json j;

@@ -2,7 +2,9 @@
 // with their .plist, and the manifest (manifest.json) that lists every file and frame.
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,8 @@ class Out {
 
   std::string root_;
   bool keep_;
-  bool ok_ = true;
+  std::mutex filesMutex_;  // sounds are written from a thread of their own
+  std::atomic<bool> ok_{true};
   std::map<std::string, Image> images_;
   std::map<std::string, Image> frameImages_;
   std::vector<std::string> files_;

@@ -166,7 +166,7 @@ void genSounds(Out& out) {
         }));
   }
   // Music: a relaxed menu loop in C major and a driving level loop in A minor.
-  mp3("menuLayer.mp3", music(112, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, {60, 62, 64, 67, 69, 72, 74, 76}, false, 7));
+  mp3("menuLayer.mp3", music(120, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, {60, 62, 64, 67, 69, 72, 74, 76}, false, 7));
   mp3("bkgMusic2.mp3", music(140, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, {57, 60, 62, 64, 67, 69, 72, 74}, true, 8));
   // The lottery's prize fanfare is the one Ogg Vorbis file.
   out.bytes("music/gambleEnd.ogg", encodeOgg(fx(1.0f, [](Track& t) {
