@@ -44,6 +44,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.texture.get();
+    // Decoders read until the end: a FIFO or a device named by a layout or map would block them.
+    if (!FileUtils::instance().isFileExist(name)) {
+        logError("TextureCache: \"%s\" is not a readable image file", name.c_str());
+        return nullptr;
+    }
     DecodedImage image = Director::instance().getRenderDevice().decodeImage(key);
     if (!image.ok()) {
         logError("TextureCache: cannot load image \"%s\"", name.c_str());
@@ -59,7 +64,8 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback done) {
     job->frame = Director::instance().getTotalFrames();
     const std::string key = keyFor(name);
     pending_.push_back(job);
-    if (key.empty() || textures_.count(key)) return;  // completes on the next poll
+    // Nothing to decode (completes on the next poll); not a regular file: as in addImage.
+    if (key.empty() || textures_.count(key) || !FileUtils::instance().isFileExist(name)) return;
     job->fullPath = key;
     job->device = &Director::instance().getRenderDevice();
     startLoader();

@@ -1,7 +1,14 @@
 #include "engine/content/TextureCache.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -160,6 +167,39 @@ TEST_F(TextureCacheTest, ShutdownDropsUndeliveredRequestsAndRestarts) {
     tc.addImageAsync("small.png", [&](Texture2D* t) { calls += t ? 1 : 100; });
     step();
     EXPECT_EQ(calls, 1);
+}
+
+// A layout or map may name anything; a FIFO would block the decoder for good.
+TEST_F(TextureCacheTest, NonRegularFilesAreRefusedWithoutReading) {
+    char dir[] = "/tmp/kwafe-texcache-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Counts what reaches the device: any device decoder (SDL's too) would block on the FIFO.
+    struct CountingDevice : NullRenderDevice {
+        std::atomic<int> decodes{0};
+        DecodedImage decodeImage(const std::string& path) override {
+            ++decodes;
+            return NullRenderDevice::decodeImage(path);
+        }
+    };
+    auto device = std::make_unique<CountingDevice>();
+    CountingDevice& counting = *device;
+    Director::instance().setRenderDevice(std::move(device));
+    TextureCache& tc = TextureCache::instance();
+    EXPECT_EQ(tc.addImage(fifo), nullptr);
+    EXPECT_EQ(tc.addImage(dir), nullptr);
+    int calls = 0;
+    tc.addImageAsync(fifo, [&](Texture2D* t) { calls += t ? 100 : 1; });
+    step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(tc.textureCount(), 0u);
+    EXPECT_GE(logErrorCount(), 3);
+    EXPECT_EQ(counting.decodes.load(), 0);
+    int w = 0, h = 0;
+    EXPECT_FALSE(readImageSize(fifo, w, h));
+    std::remove(fifo.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "engine/core/Texture2D.h"
 
 namespace eng {
@@ -57,6 +59,9 @@ bool readImageSizeFromMemory(const std::string& bytes, int& width, int& height) 
 }
 
 bool readImageSize(const std::string& fullPath, int& width, int& height) {
+    // Regular files only: reading a FIFO or a device would block or never end.
+    struct stat st {};
+    if (::stat(fullPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::ifstream f(fullPath, std::ios::binary);
     if (!f) return false;
     // Headers of real files have their frame marker well inside the first 64 KiB.
