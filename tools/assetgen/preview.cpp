@@ -109,6 +109,13 @@ bool genPreviews(const Out& out, const std::string& dir) {
                                   "proEffect0.png", "heroItem1R0_0.png", "tips_3.png", "gamble0.png", "fonts/num.png"}),
                        8, 120));
   }
+  // Full-screen pictures and backgrounds.
+  ok &= save(dir, "screens.png",
+             contact(pick(out, {"ui/bkgs/storeBkg.jpg", "ui/bkgs/gameOverBkg.jpg", "ui/bkgs/story01.jpg", "ui/levelselect/bkg2.jpg",
+                                "bkg/mapBkg2.jpg", "bkg/mapBkg3.jpg", "ui/levelselect/levelSprite_0.jpg",
+                                "ui/levelselect/levelSprite_5.jpg", "ui/levelselect/0.jpg", "ui/bkgs/addTipsBkg.png",
+                                "ui/play.png", "ui/about.png"}),
+                     4, 250));
   // A level scene: layers of set 0, the hero, enemies, coins and the HUD.
   {
     Image s(800, 480);
