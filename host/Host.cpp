@@ -24,13 +24,7 @@
 #include "host/Script.h"
 #include "host/StateDump.h"
 
-#if __has_include("game/frame/AppDelegate.h")
 #include "game/frame/AppDelegate.h"
-#define KWAFE_HOST_RUNS_GAME 1
-#else
-#include "host/DemoApp.h"
-#define KWAFE_HOST_RUNS_GAME 0
-#endif
 
 namespace host {
 
@@ -40,13 +34,7 @@ using Phase = eng::TouchDispatcher::Phase;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kDesignW = 800, kDesignH = 480;
 
-std::unique_ptr<eng::Application> createApplication() {
-#if KWAFE_HOST_RUNS_GAME
-    return std::make_unique<AppDelegate>();
-#else
-    return std::make_unique<DemoApp>();
-#endif
-}
+std::unique_ptr<eng::Application> createApplication() { return std::make_unique<AppDelegate>(); }
 
 class Host {
 public:
@@ -370,7 +358,6 @@ void Host::runWindow() {
 
 }  // namespace
 
-bool hostRunsGame() { return KWAFE_HOST_RUNS_GAME != 0; }
 
 int runHost(const Options& options) {
     Host h(options);

@@ -10,6 +10,5 @@ int runHost(const Options& options);
 
 // True when this build runs the game's application delegate, false for the stand-in demo screen
 // (a build without game/frame/AppDelegate.h).
-bool hostRunsGame();
 
 }  // namespace host

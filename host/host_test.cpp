@@ -140,7 +140,8 @@ TEST(HostHeadless, FrameAndTimeLimitsAndBothOutputsAtExit) {
     auto d = readJson(dir / "d.json");
     ASSERT_TRUE(d.is_object()) << readFile(dir / "log.txt");
     EXPECT_EQ(d["frame"], 45);
-    EXPECT_NEAR(d["time"].get<double>(), 0.75, 1e-4);
+    // The first frame is drawn at launch, at time 0.
+    EXPECT_NEAR(d["time"].get<double>(), 44 / 60.0, 1e-4);
     for (const char* key : {"scenes", "top", "overlays", "current_layer", "map_id", "game_mode", "profile",
                             "settings", "stored", "messages", "sounds", "music", "ui"})
         EXPECT_TRUE(d.contains(key)) << key;
@@ -157,10 +158,10 @@ TEST(HostHeadless, FrameAndTimeLimitsAndBothOutputsAtExit) {
     EXPECT_EQ(be32(20), 480u);
 
     ASSERT_EQ(runKwafe(dir, "--seconds 1.5 --dump '" + (dir / "t.json").string() + "'"), 0);
-    EXPECT_EQ(readJson(dir / "t.json")["frame"], 90);
+    EXPECT_EQ(readJson(dir / "t.json")["frame"], 91);
     // Without a limit a headless run stops after ten seconds of game time.
     ASSERT_EQ(runKwafe(dir, "--dump '" + (dir / "u.json").string() + "'"), 0);
-    EXPECT_EQ(readJson(dir / "u.json")["frame"], 600);
+    EXPECT_EQ(readJson(dir / "u.json")["frame"], 601);
 }
 
 TEST(HostHeadless, BadCommandLinesAndMissingScriptsFailClearly) {
@@ -193,7 +194,7 @@ TEST(HostHeadless, SameScriptAndSeedGiveTheSameDumpTwice) {
     EXPECT_EQ(dumps[0], dumps[1]);
     EXPECT_EQ(shots[0], shots[1]);
     EXPECT_EQ(mids[0], mids[1]);
-    EXPECT_EQ(readJson(dir / "mid.json")["frame"], 120);
+    EXPECT_EQ(readJson(dir / "mid.json")["frame"], 121);
 }
 
 TEST(HostHeadless, BackKeyQuitMessageEndsTheRunAndStillDumps) {
@@ -206,14 +207,13 @@ TEST(HostHeadless, BackKeyQuitMessageEndsTheRunAndStillDumps) {
     ASSERT_TRUE(d.is_object());
     ASSERT_EQ(d["messages"].size(), 1u);
     EXPECT_EQ(d["messages"][0], R"({"calling_method_name":"quitGame"})");
-    EXPECT_EQ(d["frame"], 210);
+    EXPECT_EQ(d["frame"], 211);
 }
 
 // --- the game's first screens --------------------------------------------------------------
 
 struct HostGame : ::testing::Test {
     void SetUp() override {
-        if (!hostRunsGame()) GTEST_SKIP() << "this build runs the stand-in screen, not the game";
         if (!haveAssets()) GTEST_SKIP() << "no asset tree in " << KWAFE_BUILD_DIR << "/assets";
     }
     static eng::Color4B at(const eng::DecodedImage& img, int x, int yUp) {

@@ -20,6 +20,8 @@ Director::Director() : device_(std::make_unique<NullRenderDevice>()) {}
 void Director::runWithScene(Scene* scene) {
     if (!scene || running_) return;
     pushScene(scene);
+    // The first frame is drawn at launch: no time has passed yet.
+    nextDeltaZero_ = true;
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -82,6 +84,10 @@ void Director::applyPendingScene() {
 // --- time ----------------------------------------------------------------------------------
 
 void Director::step(float dt) {
+    if (nextDeltaZero_) {
+        dt = 0;
+        nextDeltaZero_ = false;
+    }
     ++frames_;
     totalTime_ += dt;
     if (!paused_) {
@@ -194,6 +200,7 @@ void Director::reset() {
     keypad_.clear();
     paused_ = false;
     ended_ = false;
+    nextDeltaZero_ = false;
     frames_ = 0;
     totalTime_ = 0;
     scheduler_.setTimeScale(1.0f);

@@ -105,6 +105,7 @@ private:
     bool nextIsReplace_ = false;
     bool paused_ = false;
     bool ended_ = false;
+    bool nextDeltaZero_ = false;
     double animationInterval_ = 1.0 / 60.0;
     unsigned long frames_ = 0;
     double totalTime_ = 0;
