@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Director.h"
+
+// The application's life cycle: start-up into the logo scene, background and foreground, and
+// the release of the singletons at the end.
+class AppDelegate : public eng::Application {
+public:
+    AppDelegate() = default;
+    ~AppDelegate() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // The running level registers how to pause itself when the application leaves the screen.
+    static void setLevelPauseHandler(std::function<void()> handler);
+};
+
+// The host's close entry: ends the director, which closes the game.
+extern "C" void Java_com_zorp_kwafe_pendrix_kwafe_nativecloseApp();

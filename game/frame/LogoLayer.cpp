@@ -1,0 +1,45 @@
+#include "game/frame/LogoLayer.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/content/Sprite.h"
+#include "engine/content/SpriteFrameCache.h"
+#include "engine/core/Director.h"
+#include "game/data/HeroConfigData.h"
+#include "game/menus/LevelScene.h"
+#include "game/frame/ToolsFun.h"
+
+eng::Scene* LogoLayer::scene() {
+    eng::Scene* s = eng::Scene::create();
+    if (LogoLayer* layer = LogoLayer::create()) s->addChild(layer);
+    return s;
+}
+
+LogoLayer* LogoLayer::create() { return eng::createAutoreleased<LogoLayer>(); }
+
+bool LogoLayer::init() {
+    if (!Layer::init()) return false;
+    eng::Size win = eng::Director::instance().getWinSize();
+    logo_ = eng::Sprite::create("ui/play.png");
+    if (!logo_) return false;
+    logo_->setPosition(win.width / 2, win.height / 2);
+    addChild(logo_);
+    scheduleOnce(&LogoLayer::loadingStart, 1.5f);
+    return true;
+}
+
+void LogoLayer::loadingStart(float) {
+    auto& frames = eng::SpriteFrameCache::instance();
+    frames.addSpriteFramesWithFile("ui/mainUi/maniUi.plist");
+    if (eng::SpriteFrame* frame = frames.spriteFrameByName("Tulav.png")) logo_->initWithSpriteFrame(frame);
+    logo_->setOpacity(0);
+    logo_->runAction(eng::FadeIn::create(1.0f));
+    scheduleOnce(&LogoLayer::loadingMiddle, 1.0f);
+}
+
+void LogoLayer::loadingMiddle(float) { scheduleOnce(&LogoLayer::loadingEnd, 0.5f); }
+
+void LogoLayer::loadingEnd(float) {
+    ToolsFun::sharedTools();
+    HeroConfigData::sharedHeroConfigData();
+    eng::Director::instance().pushScene(LevelScene::create());
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/core/Scene.h"
+
+namespace eng {
+class Sprite;
+}
+
+// The first screen: the launch image, then the studio logo fading in; 3 s after launch it creates
+// the shared tools and the profile and pushes the main menu scene over itself.
+class LogoLayer : public eng::Layer {
+public:
+    static eng::Scene* scene();
+    static LogoLayer* create();
+    bool init();
+
+    void loadingStart(float dt);
+    void loadingMiddle(float dt);
+    void loadingEnd(float dt);
+
+private:
+    eng::Sprite* logo_ = nullptr;
+};
