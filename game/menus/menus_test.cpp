@@ -83,9 +83,15 @@ public:
         hero()->parseXml(HeroConfigData().toXml());
         hero()->gameMode = 0;
         SettingData::sharedSettingData()->parseXml(SettingData().toXml());
+        // Creating the singletons in a fresh process writes their files; a test sees only its own saves.
+        fs::remove(dir_ / "HeroConfig.xml");
+        fs::remove(dir_ / "setting.xml");
         // The sheets the logo scene loads before the main menu.
         ToolsFun::sharedTools();
         eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/mainUi/maniUi.plist");
+        // The main menu has always been shown (and has loaded the lottery marks) before a level
+        // selection opens; a test that starts on a selection does what it did.
+        eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/gamebleUi_1/gamebleUi/gambleBlink.plist");
     }
     void TearDown() override {
         // A missing image, frame or widget is logged: the screens must find all they ask for.
