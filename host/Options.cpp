@@ -98,8 +98,12 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
                 error = a + " needs a non-empty value";
                 return ParseResult::Error;
             }
+            // Paths on the command line are the user's, relative to the working directory (a
+            // relative name inside the game is an asset name).
+            std::error_code ec;
+            std::filesystem::path abs = std::filesystem::absolute(v, ec);
             (a == "--assets" ? out.assets : a == "--data-dir" ? out.dataDir : a == "--script" ? out.script
-             : a == "--dump" ? out.dump : out.screenshot) = v;
+             : a == "--dump" ? out.dump : out.screenshot) = ec ? v : abs.lexically_normal().string();
         } else {
             error = "unknown option \"" + a + "\"";
             return ParseResult::Error;

@@ -65,7 +65,11 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(o.frames, 240);
     EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
     EXPECT_EQ(o.seed, -7);
-    EXPECT_EQ(o.assets + o.dataDir + o.script + o.dump + o.screenshot, "ads.txtd.jsons.png");
+    // Paths are taken relative to the working directory, not to the asset root.
+    const std::string cwd = std::filesystem::current_path().string() + "/";
+    EXPECT_EQ(o.assets, cwd + "a");
+    EXPECT_EQ(o.script, cwd + "s.txt");
+    EXPECT_EQ(o.dataDir + o.dump + o.screenshot, cwd + "d" + cwd + "d.json" + cwd + "s.png");
 
     const std::vector<std::vector<const char*>> bad = {
         {"kwafe", "--frames"},          {"kwafe", "--frames", "-1"},   {"kwafe", "--frames", "12x"},
