@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
@@ -17,7 +19,10 @@ inline const std::string& fuzzEmptyDir() {
     static const std::string dir = [] {
         char tmpl[] = "/tmp/kwafe-fuzz-XXXXXX";
         const char* d = mkdtemp(tmpl);
-        return std::string(d ? d : "/nonexistent-kwafe-fuzz") + "/";
+        if (!d) return std::string("/nonexistent-kwafe-fuzz/");
+        static std::string made(d);
+        std::atexit([] { rmdir(made.c_str()); });
+        return made + "/";
     }();
     return dir;
 }
