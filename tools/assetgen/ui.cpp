@@ -185,6 +185,15 @@ Image freeBadge(Color c) {
   return img;
 }
 
+// Laid over a whole draw button while its first draw is free, so it reads "FREE DRAW" instead of
+// the price.
+Image freeDrawFace(Color c) {
+  Image img(162, 54);
+  inked(img, rrect(3, 3, 159, 51, 18), linear({0, 3}, lighten(c, 0.35f), {0, 51}, darken(c, 0.15f)), pal::ink, 3);
+  text(img, "FREE DRAW", 81, 37, label(24, pal::white, 3), 0.5f);
+  return img;
+}
+
 Image pile(bool diamonds) {
   Image img(110, 90);
   if (diamonds) {
@@ -199,8 +208,9 @@ void lotteryLayout(Out& out) {
   std::vector<Frame> f;
   Image panelImg = panelImage(660, 420, hex(0x5B2A86));
   TextStyle t = label(36, pal::gold, 4);
-  t.paint = linear({0, 40}, lighten(pal::gold, 0.5f), {0, 76}, pal::goldDark);
-  text(panelImg, "LUCKY DRAW", 330, 70, t, 0.5f);
+  // Above the totals row (widgets at y 378, i.e. 72 below the panel's top edge).
+  t.paint = linear({0, 14}, lighten(pal::gold, 0.5f), {0, 46}, pal::goldDark);
+  text(panelImg, "LUCKY DRAW", 330, 44, t, 0.5f);
   f.push_back({"gb_panel.png", panelImg});
   for (int p = 0; p < 2; ++p) {
     Image cl = roundButton(56, Tone::Red, p == 1);
@@ -272,8 +282,8 @@ void lotteryLayout(Out& out) {
             {{"gambleBlink0.png", sparkle(96, 96, 0)}, {"gambleBlink1.png", sparkle(96, 96, 1)}});
   Image fg0 = freeBadge(pal::red), fg1 = freeBadge(hex(0xFF9F1C));
   out.sheet("ui/gamebleUi_1/gamebleUi/firstGet.plist", {{"firstGet0.png", fg0}, {"firstGet1.png", fg1}});
-  out.png("ui/gamebleUi_1/gamebleUi/freeGetGolden.png", freeBadge(pal::red));
-  out.png("ui/gamebleUi_1/gamebleUi/freeGetDia.png", freeBadge(hex(0x2D9CDB)));
+  out.png("ui/gamebleUi_1/gamebleUi/freeGetGolden.png", freeDrawFace(pal::red));
+  out.png("ui/gamebleUi_1/gamebleUi/freeGetDia.png", freeDrawFace(hex(0x2D9CDB)));
   out.png("ui/gamebleUi_1/gamebleUi/gamblResetNml.png", giftButton(false));
   out.png("ui/gamebleUi_1/gamebleUi/gamblResetSel.png", giftButton(true));
   out.png("ui/gamebleUi_1/gamebleUi/gambleEnd0.png", pile(false));
