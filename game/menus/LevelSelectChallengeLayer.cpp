@@ -39,17 +39,7 @@ bool LevelSelectChallengeLayer::init() {
 
     addLevelSelectDecoration(this, W, H);
 
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    addChild(menu, 2, kLevelSelectMenuTag);
-    if (eng::MenuItem* back = eng::MenuItemSprite::create(
-            eng::Sprite::createWithSpriteFrameName("back0.png"),
-            eng::Sprite::createWithSpriteFrameName("back1.png"),
-            [this](eng::Ref* sender) { toReturn(sender); })) {
-        back->setPosition(42, H - 40);
-        back->setScale(1.5f);
-        menu->addChild(back);
-    }
+    eng::Menu* menu = addMenuWithBackItem(H);
 
     const eng::Vec2 centre(W / 2, H / 2 - 10);
     float cardWidth = 0;
@@ -98,15 +88,7 @@ bool LevelSelectChallengeLayer::init() {
         carousel_.addCard(card);
     }
 
-    eng::Vec2 gamblePos;
-    if (eng::MenuItem* gamble = eng::MenuItemSprite::create(
-            eng::Sprite::create("ui/gamebleUi_1/gamebleUi/gamblResetNml.png"),
-            eng::Sprite::create("ui/gamebleUi_1/gamebleUi/gamblResetSel.png"),
-            [this](eng::Ref* sender) { goGamble(sender); })) {
-        gamble->setPosition(gamble->getContentSize().width / 2, 48);
-        menu->addChild(gamble);
-        gamblePos = gamble->getPosition();
-    }
+    const eng::Vec2 gamblePos = addGambleItem(menu);
     addGambleMarks(this, gamblePos, false);
 
     setTouchEnabled(true);
@@ -114,8 +96,6 @@ bool LevelSelectChallengeLayer::init() {
     refreshScale();
     return true;
 }
-
-void LevelSelectChallengeLayer::update(float) { refreshScale(); }
 
 int LevelSelectChallengeLayer::getIndexSmall(eng::Vec2 p) const {
     const int selected = carousel_.selected();
@@ -135,21 +115,6 @@ int LevelSelectChallengeLayer::getIndexSmall(eng::Vec2 p) const {
     return -1;
 }
 
-void LevelSelectChallengeLayer::onTouchesBegan(const eng::TouchList& touches) {
-    if (touches.empty()) return;
-    carousel_.touchBegan();
-}
-
-void LevelSelectChallengeLayer::onTouchesMoved(const eng::TouchList& touches) {
-    if (touches.empty()) return;
-    carousel_.touchMoved(*touches.front());
-}
-
-void LevelSelectChallengeLayer::onTouchesEnded(const eng::TouchList& touches) {
-    if (touches.empty()) return;
-    if (carousel_.touchEnded(*touches.front())) tapTile(*touches.front());
-}
-
 void LevelSelectChallengeLayer::tapTile(const eng::Touch& touch) {
     const int s = getIndexSmall(touch.getStartLocation());
     if (s < 0) return;
@@ -163,25 +128,3 @@ void LevelSelectChallengeLayer::tapTile(const eng::Touch& touch) {
     replaceSceneWithFade(StoreScene::scene());
 }
 
-void LevelSelectChallengeLayer::toReturn(eng::Ref*) {
-    playTransitionSound();
-    replaceSceneWithFade(LevelScene::create());
-}
-
-void LevelSelectChallengeLayer::goGamble(eng::Ref*) {
-    playTransitionSound();
-    GambleBox* box = GambleBox::create();
-    if (!box || !getParent()) return;
-    getParent()->addChild(box, kGambleOpenerZ);
-    box->setCloseCallBack(this, &LevelSelectChallengeLayer::backFromGamble);
-    setTouchEnabled(false);
-    if (auto* menu = dynamic_cast<eng::Menu*>(getChildByTag(kLevelSelectMenuTag))) menu->setEnabled(false);
-}
-
-void LevelSelectChallengeLayer::backFromGamble() {
-    setTouchEnabled(true);
-    refreshFirstDrawMark(this);
-    if (auto* menu = dynamic_cast<eng::Menu*>(getChildByTag(kLevelSelectMenuTag))) menu->setEnabled(true);
-}
-
-void LevelSelectChallengeLayer::keyBackClicked() { eng::MessageBridge::instance().send("quitGame"); }

@@ -21,26 +21,6 @@ eng::Scene* LevelSelectLayer::scene() {
 
 LevelSelectLayer* LevelSelectLayer::create() { return eng::createAutoreleased<LevelSelectLayer>(); }
 
-void addLevelSelectDecoration(eng::Layer* layer, float W, float H) {
-    if (eng::Sprite* s = eng::Sprite::create("ui/levelselect/bkg1.png")) {
-        s->setPosition(W / 2, 42);
-        layer->addChild(s, 1);
-    }
-    if (eng::Sprite* s = eng::Sprite::create("ui/levelselect/bkg1.png")) {
-        s->setFlipY(true);
-        s->setPosition(W / 2, H - 42);
-        layer->addChild(s, 1);
-    }
-    if (eng::Sprite* s = eng::Sprite::create("ui/levelselect/bkg12.png")) {
-        s->setPosition(W / 2, H - 70);
-        layer->addChild(s, 1);
-    }
-    if (eng::Sprite* s = eng::Sprite::create("ui/levelselect/bkg2.jpg")) {
-        s->setPosition(W / 2, H / 2);
-        layer->addChild(s, 0);
-    }
-}
-
 bool LevelSelectLayer::init() {
     if (!eng::Layer::init()) return false;
     setKeypadEnabled(true);
@@ -55,25 +35,8 @@ bool LevelSelectLayer::init() {
 
     addLevelSelectDecoration(this, W, H);
 
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    if (eng::MenuItem* back = eng::MenuItemSprite::create(
-            eng::Sprite::createWithSpriteFrameName("back0.png"),
-            eng::Sprite::createWithSpriteFrameName("back1.png"),
-            [this](eng::Ref* sender) { toReturn(sender); })) {
-        back->setPosition(42, H - 40);
-        back->setScale(1.5f);
-        menu->addChild(back);
-    }
-    if (eng::MenuItem* gamble = eng::MenuItemSprite::create(
-            eng::Sprite::create("ui/gamebleUi_1/gamebleUi/gamblResetNml.png"),
-            eng::Sprite::create("ui/gamebleUi_1/gamebleUi/gamblResetSel.png"),
-            [this](eng::Ref* sender) { goGamble(sender); })) {
-        gamble->setPosition(gamble->getContentSize().width / 2, 48);
-        menu->addChild(gamble);
-        gamblePos_ = gamble->getPosition();
-    }
-    addChild(menu, 2, kLevelSelectMenuTag);
+    eng::Menu* menu = addMenuWithBackItem(H);
+    const eng::Vec2 gamblePos = addGambleItem(menu);
 
     const eng::Vec2 centre(W / 2, H / 2 - 10);
     float cardWidth = 0;
@@ -115,29 +78,12 @@ bool LevelSelectLayer::init() {
         carousel_.addCard(card);
     }
 
-    addGambleMarks(this, gamblePos_, false);
+    addGambleMarks(this, gamblePos, false);
 
     setTouchEnabled(true);
     scheduleUpdate();
     refreshScale();
     return true;
-}
-
-void LevelSelectLayer::update(float) { refreshScale(); }
-
-void LevelSelectLayer::onTouchesBegan(const eng::TouchList& touches) {
-    if (touches.empty()) return;
-    carousel_.touchBegan();
-}
-
-void LevelSelectLayer::onTouchesMoved(const eng::TouchList& touches) {
-    if (touches.empty()) return;
-    carousel_.touchMoved(*touches.front());
-}
-
-void LevelSelectLayer::onTouchesEnded(const eng::TouchList& touches) {
-    if (touches.empty()) return;
-    if (carousel_.touchEnded(*touches.front())) tapCard(*touches.front());
 }
 
 void LevelSelectLayer::tapCard(const eng::Touch& touch) {
@@ -157,25 +103,3 @@ void LevelSelectLayer::tapCard(const eng::Touch& touch) {
     replaceSceneWithFade(StoreScene::scene());
 }
 
-void LevelSelectLayer::toReturn(eng::Ref*) {
-    playTransitionSound();
-    replaceSceneWithFade(LevelScene::create());
-}
-
-void LevelSelectLayer::goGamble(eng::Ref*) {
-    playTransitionSound();
-    GambleBox* box = GambleBox::create();
-    if (!box || !getParent()) return;
-    getParent()->addChild(box, kGambleOpenerZ);
-    box->setCloseCallBack(this, &LevelSelectLayer::backFromGamble);
-    setTouchEnabled(false);
-    if (auto* menu = dynamic_cast<eng::Menu*>(getChildByTag(kLevelSelectMenuTag))) menu->setEnabled(false);
-}
-
-void LevelSelectLayer::backFromGamble() {
-    setTouchEnabled(true);
-    refreshFirstDrawMark(this);
-    if (auto* menu = dynamic_cast<eng::Menu*>(getChildByTag(kLevelSelectMenuTag))) menu->setEnabled(true);
-}
-
-void LevelSelectLayer::keyBackClicked() { eng::MessageBridge::instance().send("quitGame"); }
