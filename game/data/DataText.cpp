@@ -3,6 +3,8 @@
 #include <cctype>
 #include <climits>
 
+#include <tinyxml.h>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -50,4 +52,25 @@ std::optional<std::string> readDataFile(const std::string& name, const char* who
     auto data = fu.getFileData(path);
     if (!data) eng::logError("%s: cannot read \"%s\"", who, path.c_str());
     return data;
+}
+
+std::string printXml(const TiXmlDocument& doc) {
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
+bool writeSaveFile(const std::string& path, const std::string& text, const char* who) {
+    if (eng::writeFileAtomically(path, text)) return true;
+    eng::logError("%s: could not save %s", who, path.c_str());
+    return false;
+}
+
+std::optional<std::string> readSaveFile(const std::string& path, const char* who, bool& missing) {
+    auto& fu = eng::FileUtils::instance();
+    missing = !fu.isFileExist(path);
+    if (missing) return std::nullopt;
+    auto text = fu.getFileData(path);
+    if (!text) eng::logError("%s: cannot read %s, keeping the defaults", who, path.c_str());
+    return text;
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+class TiXmlDocument;
+
 // Reads a decimal integer like the C conversion does: leading white space, an optional sign, the
 // digits up to the first non-digit; 0 when there are none (or no text). Values beyond the int
 // range saturate, since the C conversion has no defined result there.
@@ -17,3 +19,13 @@ std::string cutToChars(const std::string& text, size_t maxChars);
 // The whole asset (or absolute path) named, resolved through eng::FileUtils; nullopt (logged) when
 // it cannot be read. `who` prefixes the log message.
 std::optional<std::string> readDataFile(const std::string& name, const char* who);
+
+// The text of a document built in memory, as the save files are written.
+std::string printXml(const TiXmlDocument& doc);
+
+// Writes a save file whole and atomically; false (logged with `who`) when it could not be saved.
+bool writeSaveFile(const std::string& path, const std::string& text, const char* who);
+
+// A save file's text; nullopt when there is none (`missing` set: the caller writes its defaults)
+// or when it cannot be read (logged with `who`).
+std::optional<std::string> readSaveFile(const std::string& path, const char* who, bool& missing);

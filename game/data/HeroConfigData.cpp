@@ -87,34 +87,18 @@ std::string HeroConfigData::toXml() const {
     e->SetAttribute("url", url);
     for (const auto& f : intFields(*this)) e->SetAttribute(f.name, *f.value);
     doc.LinkEndChild(e);
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    return printer.Str();
+    return printXml(doc);
 }
 
-bool HeroConfigData::writeData() const {
-    std::string path = filePath();
-    if (!eng::writeFileAtomically(path, toXml())) {
-        eng::logError("HeroConfigData: could not save %s", path.c_str());
-        return false;
-    }
-    return true;
-}
+bool HeroConfigData::writeData() const { return writeSaveFile(filePath(), toXml(), "HeroConfigData"); }
 
 void HeroConfigData::readData() {
     eng::log("HeroConfigData::readPersonalInfoData()");
-    std::string path = filePath();
-    auto& fu = eng::FileUtils::instance();
-    if (!fu.isFileExist(path)) {
-        writeData();
-        return;
-    }
-    auto text = fu.getFileData(path);
-    if (!text) {
-        eng::logError("HeroConfigData: cannot read %s, keeping the defaults", path.c_str());
-        return;
-    }
-    parseXml(*text, path);
+    const std::string path = filePath();
+    bool missing = false;
+    auto text = readSaveFile(path, "HeroConfigData", missing);
+    if (missing) writeData();
+    if (text) parseXml(*text, path);
 }
 
 bool HeroConfigData::parseXml(std::string_view text, const std::string& what) {

@@ -30,34 +30,18 @@ std::string SettingData::toXml() const {
     e->SetAttribute("musicEnabled", musicEnabled);
     e->SetAttribute("effectEnabled", effectEnabled);
     doc.LinkEndChild(e);
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    return printer.Str();
+    return printXml(doc);
 }
 
-bool SettingData::writeData() const {
-    std::string path = filePath();
-    if (!eng::writeFileAtomically(path, toXml())) {
-        eng::logError("SettingData: could not save %s", path.c_str());
-        return false;
-    }
-    return true;
-}
+bool SettingData::writeData() const { return writeSaveFile(filePath(), toXml(), "SettingData"); }
 
 void SettingData::readData() {
     eng::log("SettingData::readData()");
-    std::string path = filePath();
-    auto& fu = eng::FileUtils::instance();
-    if (!fu.isFileExist(path)) {
-        writeData();
-        return;
-    }
-    auto text = fu.getFileData(path);
-    if (!text) {
-        eng::logError("SettingData: cannot read %s, keeping the defaults", path.c_str());
-        return;
-    }
-    parseXml(*text, path);
+    const std::string path = filePath();
+    bool missing = false;
+    auto text = readSaveFile(path, "SettingData", missing);
+    if (missing) writeData();
+    if (text) parseXml(*text, path);
 }
 
 bool SettingData::parseXml(std::string_view text, const std::string& what) {
