@@ -76,45 +76,48 @@ std::vector<int> numbers(const std::string& s) {
 
 std::string text(TiXmlElement* e) { return e && e->GetText() ? e->GetText() : ""; }
 
+// Checks that the file exists and has the format its extension says (by magic and parse).
+void expectFormat(const std::string& rel) {
+  fs::path p = kRoot / rel;
+  ASSERT_TRUE(fs::is_regular_file(p)) << "missing " << rel;
+  std::string s = slurp(p);
+  ASSERT_FALSE(s.empty()) << rel;
+  const auto* u = reinterpret_cast<const unsigned char*>(s.data());
+  if (endsWith(rel, ".png")) {
+    EXPECT_EQ(s.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << rel;
+  } else if (endsWith(rel, ".jpg")) {
+    EXPECT_TRUE(s.size() > 3 && u[0] == 0xFF && u[1] == 0xD8 && u[2] == 0xFF) << rel;
+  } else if (endsWith(rel, ".mp3")) {
+    bool sync = s.size() > 2 && u[0] == 0xFF && (u[1] & 0xE0) == 0xE0;
+    EXPECT_TRUE(sync || s.rfind("ID3", 0) == 0) << rel;
+  } else if (endsWith(rel, ".ogg")) {
+    EXPECT_EQ(s.substr(0, 4), "OggS") << rel;
+  } else if (endsWith(rel, ".plist") || endsWith(rel, ".xml") || endsWith(rel, ".tmx")) {
+    TiXmlDocument doc;
+    doc.Parse(s.c_str());
+    ASSERT_FALSE(doc.Error()) << rel << ": " << doc.ErrorDesc();
+    if (endsWith(rel, ".plist")) {
+      ASSERT_TRUE(doc.RootElement() && std::string(doc.RootElement()->Value()) == "plist") << rel;
+      EXPECT_TRUE(doc.RootElement()->FirstChildElement("dict")) << rel;
+    }
+  } else if (endsWith(rel, ".json")) {
+    EXPECT_FALSE(nlohmann::json::parse(s, nullptr, false).is_discarded()) << rel;
+  } else if (endsWith(rel, ".fnt")) {
+    EXPECT_EQ(s.rfind("info ", 0), 0u) << rel;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(s, m, std::regex("page id=0 file=\"([^\"]+)\""))) << rel;
+    EXPECT_TRUE(fs::exists(p.parent_path() / m[1].str())) << rel << " page " << m[1];
+    for (char c : std::string("+0123456789"))
+      EXPECT_NE(s.find("char id=" + std::to_string(static_cast<int>(c)) + " "), std::string::npos) << rel << " lacks " << c;
+  } else {
+    ADD_FAILURE() << "unexpected extension: " << rel;
+  }
+}
+
 TEST(AssetTree, EveryListedFileHasTheFormatOfItsExtension) {
   ASSERT_TRUE(manifest().is_object()) << "manifest.json missing or not JSON";
   ASSERT_GT(manifest()["files"].size(), 100u);
-  for (const std::string rel : manifest()["files"]) {
-    fs::path p = kRoot / rel;
-    ASSERT_TRUE(fs::exists(p)) << rel;
-    std::string s = slurp(p);
-    ASSERT_FALSE(s.empty()) << rel;
-    const auto* u = reinterpret_cast<const unsigned char*>(s.data());
-    if (endsWith(rel, ".png")) {
-      EXPECT_EQ(s.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << rel;
-    } else if (endsWith(rel, ".jpg")) {
-      EXPECT_TRUE(s.size() > 3 && u[0] == 0xFF && u[1] == 0xD8 && u[2] == 0xFF) << rel;
-    } else if (endsWith(rel, ".mp3")) {
-      bool sync = s.size() > 2 && u[0] == 0xFF && (u[1] & 0xE0) == 0xE0;
-      EXPECT_TRUE(sync || s.rfind("ID3", 0) == 0) << rel;
-    } else if (endsWith(rel, ".ogg")) {
-      EXPECT_EQ(s.substr(0, 4), "OggS") << rel;
-    } else if (endsWith(rel, ".plist") || endsWith(rel, ".xml")) {
-      TiXmlDocument doc;
-      doc.Parse(s.c_str());
-      ASSERT_FALSE(doc.Error()) << rel << ": " << doc.ErrorDesc();
-      if (endsWith(rel, ".plist")) {
-        ASSERT_TRUE(doc.RootElement() && std::string(doc.RootElement()->Value()) == "plist") << rel;
-        EXPECT_TRUE(doc.RootElement()->FirstChildElement("dict")) << rel;
-      }
-    } else if (endsWith(rel, ".json")) {
-      EXPECT_FALSE(nlohmann::json::parse(s, nullptr, false).is_discarded()) << rel;
-    } else if (endsWith(rel, ".fnt")) {
-      EXPECT_EQ(s.rfind("info ", 0), 0u) << rel;
-      std::smatch m;
-      ASSERT_TRUE(std::regex_search(s, m, std::regex("page id=0 file=\"([^\"]+)\""))) << rel;
-      EXPECT_TRUE(fs::exists(p.parent_path() / m[1].str())) << rel << " page " << m[1];
-      for (char c : std::string("+0123456789"))
-        EXPECT_NE(s.find("char id=" + std::to_string(static_cast<int>(c)) + " "), std::string::npos) << rel << " lacks " << c;
-    } else {
-      ADD_FAILURE() << "unexpected extension: " << rel;
-    }
-  }
+  for (const std::string rel : manifest()["files"]) expectFormat(rel);
 }
 
 TEST(AssetTree, FramesLieInsideTheirTexturesWithoutOverlap) {
@@ -398,6 +401,123 @@ TEST(AssetTree, GenerationIsDeterministic) {
   files.push_back("manifest.json");
   for (const auto& rel : files) EXPECT_EQ(slurp(tmp / rel), slurp(kRoot / rel)) << rel << " differs between runs";
   fs::remove_all(tmp);
+}
+
+// Frame names of a frame sheet, read from the sheet itself; empty for other property lists.
+std::vector<std::string> sheetFrames(const fs::path& plist) {
+  TiXmlDocument doc;
+  std::string s = slurp(plist);
+  doc.Parse(s.c_str());
+  auto top = dictOf(doc.RootElement() ? doc.RootElement()->FirstChildElement("dict") : nullptr);
+  std::vector<std::string> names;
+  if (!top.count("frames")) return names;
+  for (const auto& [name, v] : dictOf(top["frames"])) names.push_back(name);
+  return names;
+}
+
+// Every frame in the tree -> the sheets that hold it, found by reading every .plist.
+const std::map<std::string, std::vector<std::string>>& framesInTree() {
+  static const std::map<std::string, std::vector<std::string>> all = [] {
+    std::map<std::string, std::vector<std::string>> m;
+    for (const auto& e : fs::recursive_directory_iterator(kRoot)) {
+      if (!e.is_regular_file() || e.path().extension() != ".plist") continue;
+      std::string rel = e.path().lexically_relative(kRoot).generic_string();
+      for (const auto& f : sheetFrames(e.path())) m[f].push_back(rel);
+    }
+    return m;
+  }();
+  return all;
+}
+
+std::string sheetOf(const std::string& frame) {
+  auto it = framesInTree().find(frame);
+  return it == framesInTree().end() || it->second.empty() ? "" : it->second.front();
+}
+
+// The name list committed beside the generator, written down from what the game asks for and
+// not from the generator's own manifest, so that a name dropped from both is still caught.
+struct NameList {
+  std::vector<std::string> files;
+  std::vector<std::pair<std::string, std::vector<std::string>>> sheets, frames;  // by moment
+};
+NameList nameList() {
+  NameList l;
+  std::ifstream f(fs::path(KWAFE_SOURCE_DIR) / "tools/assetgen/asset_names.txt");
+  std::vector<std::string>* cur = nullptr;
+  for (std::string line; std::getline(f, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::smatch m;
+    if (line == "[files]") {
+      cur = &l.files;
+    } else if (std::regex_match(line, m, std::regex(R"(\[(sheets|frames) (\w+)\])"))) {
+      auto& v = m[1] == "sheets" ? l.sheets : l.frames;
+      v.push_back({m[2], {}});
+      cur = &v.back().second;
+    } else if (cur) {
+      cur->push_back(line);
+    }
+  }
+  return l;
+}
+
+TEST(AssetNames, EveryNameOfTheListResolvesInItsFormat) {
+  NameList l = nameList();
+  ASSERT_GT(l.files.size(), 100u);
+  ASSERT_EQ(l.sheets.size(), l.frames.size());
+  for (const auto& rel : l.files) expectFormat(rel);
+  // A frame must be in a sheet loaded by the moment it is first used.
+  std::set<std::string> loaded;
+  for (size_t i = 0; i < l.sheets.size(); ++i) {
+    ASSERT_EQ(l.sheets[i].first, l.frames[i].first);
+    for (const auto& sheet : l.sheets[i].second) {
+      expectFormat(sheet);
+      EXPECT_FALSE(sheetFrames(kRoot / sheet).empty()) << sheet << " holds no frames";
+      loaded.insert(sheet);
+    }
+    for (const auto& frame : l.frames[i].second) {
+      std::string in = sheetOf(frame);
+      EXPECT_TRUE(loaded.count(in)) << frame << " (" << l.frames[i].first << ") is in "
+                                    << (in.empty() ? "no sheet" : in + ", not loaded yet");
+    }
+  }
+}
+
+TEST(AssetNames, FramesAreUniqueAndShareTheSheetsTheirUsersNeed) {
+  // The frame cache keeps one frame per name: a second sheet with the same name would replace it.
+  for (const auto& [frame, sheets] : framesInTree())
+    EXPECT_EQ(sheets.size(), 1u) << frame << " is in " << sheets.size() << " sheets";
+  // The map loads only the sheet of its own background set; the item batch draws every item
+  // from the texture of the coin.
+  for (int m = 0; m <= 1; ++m)
+    for (int i = 0; i <= 2; ++i)
+      EXPECT_EQ(sheetOf("bkg" + std::to_string(m) + "_" + std::to_string(i) + ".png"), "bkg/mapBkg" + std::to_string(m) + ".plist");
+  for (int i = 0; i <= 4; ++i) EXPECT_EQ(sheetOf("item" + std::to_string(i) + "_0.png"), sheetOf("item0_0.png")) << i;
+}
+
+TEST(AssetNames, NamesInTheGameCodeResolve) {
+  // The writable-directory save files are not assets.
+  const std::set<std::string> saveFiles = {"HeroConfig.xml", "setting.xml"};
+  const std::regex literal(R"re("([A-Za-z0-9_./-]+\.(png|jpg|plist|mp3|ogg|json|fnt|xml|tmx))")re");
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(KWAFE_SOURCE_DIR) / "game")) {
+    std::string file = e.path().filename().string();
+    if (!e.is_regular_file() || e.path().extension() != ".cpp" || endsWith(file, "_test.cpp") ||
+        endsWith(file, "_fuzz.cpp") || endsWith(file, "_bench.cpp"))
+      continue;
+    std::string src = slurp(e.path());
+    for (auto it = std::sregex_iterator(src.begin(), src.end(), literal); it != std::sregex_iterator(); ++it) {
+      std::string n = (*it)[1];
+      if (n[0] != '.' && !saveFiles.count(n)) names.insert(n);
+    }
+  }
+  ASSERT_GT(names.size(), 20u);
+  for (const auto& n : names) {
+    if (n.find('/') == std::string::npos && !fs::exists(kRoot / n)) {
+      EXPECT_FALSE(sheetOf(n).empty()) << n << " is neither a file nor a frame of any sheet";
+    } else {
+      expectFormat(n);
+    }
+  }
 }
 
 }  // namespace
