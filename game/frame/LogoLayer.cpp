@@ -1,6 +1,7 @@
 #include "game/frame/LogoLayer.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/content/Sprite.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Director.h"
@@ -20,7 +21,11 @@ bool LogoLayer::init() {
     if (!Layer::init()) return false;
     eng::Size win = eng::Director::instance().getWinSize();
     logo_ = eng::Sprite::create("ui/play.png");
-    if (!logo_) return false;
+    if (!logo_) {
+        // Without its image the screen must still lead on to the main menu, not stay black.
+        eng::logError("LogoLayer: no launch image \"ui/play.png\", showing the logo without it");
+        logo_ = eng::Sprite::create();
+    }
     logo_->setPosition(win.width / 2, win.height / 2);
     addChild(logo_);
     scheduleOnce(&LogoLayer::loadingStart, 1.5f);

@@ -1,7 +1,10 @@
 #include "game/frame/LogoLayer.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/content/Sprite.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
@@ -52,16 +55,55 @@ TEST_F(StartUpTest, LogoThenMainMenuPushedOverItThreeSecondsAfterLaunch) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("HeroConfig.xml")));
 }
 
-TEST_F(StartUpTest, BackgroundOutsideALevelOnlyPausesTheMusic) {
+// Only a running level (CURRENT_LAYER 1) is paused, and before the music; the music always
+// pauses, and returning to the foreground resumes the music only.
+TEST_F(StartUpTest, BackgroundPausesARunningLevelThenTheMusic) {
     app->applicationDidFinishLaunching();
-    eng::Audio::instance().playBackgroundMusic("music/menuLayer.mp3", true);
-    CURRENT_LAYER = 0;
-    app->applicationDidEnterBackground();
-    EXPECT_TRUE(eng::Audio::instance().isMusicPaused());
-    app->applicationWillEnterForeground();
-    EXPECT_FALSE(eng::Audio::instance().isMusicPaused());
-    EXPECT_FALSE(eng::Director::instance().isPaused());
-    eng::Audio::instance().stopBackgroundMusic();
+    auto& audio = eng::Audio::instance();
+    for (int layer : {0, 1}) {
+        int pauses = 0;
+        bool musicPausedFirst = false;
+        AppDelegate::setLevelPauseHandler([&] {
+            ++pauses;
+            musicPausedFirst = audio.isMusicPaused();
+            CURRENT_LAYER = 0;  // as pauseLevel does
+        });
+        audio.playBackgroundMusic("music/menuLayer.mp3", true);
+        CURRENT_LAYER = layer;
+        app->applicationDidEnterBackground();
+        EXPECT_EQ(pauses, layer) << layer;
+        EXPECT_FALSE(musicPausedFirst) << layer;
+        EXPECT_TRUE(audio.isMusicPaused()) << layer;
+        app->applicationWillEnterForeground();
+        EXPECT_FALSE(audio.isMusicPaused()) << layer;
+        EXPECT_EQ(pauses, layer) << layer;
+        EXPECT_EQ(CURRENT_LAYER, 0) << layer;  // a paused level stays paused
+        EXPECT_FALSE(eng::Director::instance().isPaused()) << layer;
+        audio.stopBackgroundMusic();
+    }
+    AppDelegate::setLevelPauseHandler(nullptr);
+}
+
+// An asset tree without the launch image still reaches the main menu at 3 s.
+TEST_F(StartUpTest, MissingLaunchImageStillLeadsToTheMainMenu) {
+    namespace fs = std::filesystem;
+    const fs::path built = KWAFE_BUILD_DIR "/assets", tree = dir.file("assets");
+    fs::create_directories(tree / "ui");
+    for (const auto& e : fs::directory_iterator(built))
+        if (e.path().filename() != "ui") fs::create_directory_symlink(e.path(), tree / e.path().filename());
+    for (const auto& e : fs::directory_iterator(built / "ui"))
+        if (e.path().filename() != "play.png") fs::create_symlink(e.path(), tree / "ui" / e.path().filename());
+    eng::FileUtils::instance().setAssetRoot(tree.string());
+
+    eng::resetLogErrorCount();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    frames(1);
+    auto& d = eng::Director::instance();
+    ASSERT_NE(dynamic_cast<LogoLayer*>(d.getRunningScene()->getChildren().at(0)), nullptr);
+    EXPECT_GE(eng::logErrorCount(), 1);
+    frames(180);
+    ASSERT_EQ(d.sceneStack().size(), 2u);
+    EXPECT_NE(dynamic_cast<LevelScene*>(d.sceneStack().back()), nullptr);
 }
 
 TEST_F(StartUpTest, CloseEntryEndsTheDirector) {
