@@ -1,5 +1,6 @@
 #include "game/menus/GambleBox.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/actions/Actions.h"
@@ -124,7 +125,14 @@ bool GambleBox::init() {
         badge->setPosition(widgetPosition(kButtonName[k]));
         addChild(badge, 19, kFreeBadgeTag[k]);
     }
-    for (int k = 0; k < kGambleKindCount; ++k) gDrawCounters[k] = ud.getIntegerForKey(kCounterKey[k], 0);
+    for (int k = 0; k < kGambleKindCount; ++k) {
+        int counter = ud.getIntegerForKey(kCounterKey[k], 0);
+        if (counter < 0) {
+            eng::logError("GambleBox: stored \"%s\" %d is negative, counting from 0", kCounterKey[k], counter);
+            counter = 0;
+        }
+        gDrawCounters[k] = counter;
+    }
     return true;
 }
 
@@ -176,6 +184,7 @@ void GambleBox::gamble(int kind) {
     }
     spin->setPosition(widgetPosition(kPlaceName[kind]));
     addChild(spin, 100);
+    spin_ = spin;
     eng::Animation* animation = eng::Animation::create();
     for (int i = 0; i < 2; ++i) {
         if (eng::SpriteFrame* f = frames.spriteFrameByName("gamble" + std::to_string(i) + ".png"))
@@ -191,12 +200,14 @@ void GambleBox::gambleEnd(eng::Node* spinSprite) {
     eng::Audio::instance().playEffect("music/gambleEnd.ogg");
     setDrawButtonsEnabled(true);
     spinning_ = false;
+    spin_ = nullptr;
     if (spinSprite) spinSprite->removeFromParentAndCleanup(true);
     const int kind = currentKind_;
     if (kind < 0 || kind >= kGambleKindCount) return;
 
     const int prize = prizeFor(kind);
-    gDrawCounters[kind] += 1;
+    // A counter read from a hand-edited settings file may sit at the top of the range.
+    if (gDrawCounters[kind] < std::numeric_limits<int>::max()) gDrawCounters[kind] += 1;
     if (prizeLabels_[kind]) {
         prizeLabels_[kind]->setString(std::to_string(prize));
         prizeLabels_[kind]->setVisible(true);
@@ -223,6 +234,8 @@ int GambleBox::prizeFor(int kind) {
 
 void GambleBox::close(eng::Ref*) {
     playTransitionSound();
+    // A draw still spinning has been paid for: book its prize rather than drop it with the overlay.
+    if (spinning_) gambleEnd(spin_);
     eng::UserDefault& ud = eng::UserDefault::instance();
     for (int k = 0; k < kGambleKindCount; ++k) ud.setIntegerForKey(kCounterKey[k], gDrawCounters[k]);
     // The call-back may be the last thing to hold the opener; keep this overlay alive to the end

@@ -63,6 +63,7 @@ private:
 
     int currentKind_ = -1;
     bool spinning_ = false;
+    eng::Sprite* spin_ = nullptr;  // the spin animation while a draw runs
     eng::RefPtr<eng::Ref> closeTarget_;
     std::function<void()> closeHandler_;
 

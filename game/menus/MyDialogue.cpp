@@ -4,6 +4,7 @@
 #include "engine/content/LabelTTF.h"
 #include "engine/content/Menu.h"
 #include "engine/content/Sprite.h"
+#include "game/menus/MenuCommon.h"
 
 namespace {
 constexpr int kDialogueTouchPriority = -300;
@@ -56,6 +57,7 @@ void MyDialogue::setAboutBkg() {
 }
 
 void MyDialogue::close(eng::Ref*) {
+    playTransitionSound();
     // Called from the box's own menu: keep the box alive until the frame ends.
     retain();
     autorelease();

@@ -2,6 +2,7 @@
 // real scenes, with the null render device and the generated asset tree.
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -262,9 +263,12 @@ TEST_F(MenuScreens, AboutBoxSwallowsTouchesUntilClosed) {
     EXPECT_NE(top<MainMenu>(), nullptr);
     EXPECT_EQ(hero()->gameMode, 0);
     hero()->gameMode = 1;
+    eng::Audio::instance().clearHistory();
     tapNode(box->getCloseItem());
     frames(2);
     EXPECT_EQ(top<MyDialogue>(), nullptr);
+    ASSERT_FALSE(sounds().empty());
+    EXPECT_EQ(sounds().front(), "music/transition.mp3");
     tap(kStoryButton);
     EXPECT_EQ(hero()->gameMode, 0);
 }
@@ -647,6 +651,54 @@ TEST_F(LotteryScreen, TiersFollowTheCounterAndSurviveARestart) {
     eng::Director::instance().reset();
     openFromMainMenu();
     EXPECT_EQ(GambleBox::drawCounter(0), 1);
+}
+
+// The spin takes 1.0 s; closing the overlay before it ends still books the paid draw.
+TEST_F(LotteryScreen, SpinLastsOneSecondAndClosingMidSpinBooksTheDraw) {
+    stored().setBoolForKey("firstGameble0", true);
+    hero()->coinTotal = 1000;
+    GambleBox* box = openFromMainMenu();
+    tapNode(findByName(box, "gombleButton0"));
+    frames(54);
+    EXPECT_TRUE(box->isSpinning());
+    EXPECT_EQ(hero()->coinTotal, 500);
+    frames(10);
+    EXPECT_FALSE(box->isSpinning());
+    EXPECT_EQ(hero()->coinTotal, 500 + 1500);  // the fixed second draw
+
+    tapNode(findByName(box, "gombleButton0"));
+    frames(30);
+    ASSERT_TRUE(box->isSpinning());
+    const int paid = hero()->coinTotal;
+    eng::Audio::instance().clearHistory();
+    tapNode(findByName(box, "shutDown"));
+    frames(1);
+    EXPECT_EQ(top<GambleBox>(), nullptr);
+    ASSERT_FALSE(sounds().empty());
+    EXPECT_EQ(sounds().front(), "music/transition.mp3");
+    EXPECT_GE(hero()->coinTotal, paid + 300);  // the smallest weighted prize
+    EXPECT_EQ(stored().getIntegerForKey("gambleGoldenTime"), 2);
+}
+
+// Counters from a hand-edited settings file: a negative one counts from 0, one at the top of
+// the range stays there instead of overflowing.
+TEST_F(LotteryScreen, OutOfRangeStoredCountersAreSafe) {
+    for (const char* key : {"firstGameble0", "secondGameble0", "firstGameble1", "secondGameble1"})
+        stored().setBoolForKey(key, true);
+    stored().setIntegerForKey("gambleGoldenTime", std::numeric_limits<int>::max());
+    stored().setIntegerForKey("gambleDia1Time", -5);
+    hero()->coinTotal = 1000;
+    hero()->diamondTotal = 10;
+    GambleBox* box = openFromMainMenu();
+    EXPECT_EQ(eng::logErrorCount(), 1);  // the negative counter
+    eng::resetLogErrorCount();
+    EXPECT_EQ(GambleBox::drawCounter(1), 0);
+    draw(box, "gombleButton0");
+    const int golden = GambleBox::drawCounter(0);
+    EXPECT_TRUE(golden == std::numeric_limits<int>::max() || golden == 1) << golden;  // 1: 8888 won
+    draw(box, "gambleButton1");
+    EXPECT_EQ(GambleBox::drawCounter(1), 1);
+    EXPECT_LE(hero()->diamondTotal, 10 - 4 + 8);  // first tier: at most 8
 }
 
 TEST_F(LotteryScreen, OpensOverBothLevelSelections) {
