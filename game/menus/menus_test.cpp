@@ -228,7 +228,10 @@ TEST_F(MenuScreens, SoundSwitchesToggleAndSaveSettings) {
     ASSERT_TRUE(music && effect);
     EXPECT_FALSE(music->getChildByTag(kSoundOffMarkerTag)->isVisible());
 
+    eng::Audio::instance().clearHistory();
     tap(kMusicButton);
+    ASSERT_FALSE(sounds().empty());
+    EXPECT_EQ(sounds().front(), "music/transition.mp3");
     EXPECT_TRUE(hasAttr(savedSettings(), "musicEnabled", "0"));
     EXPECT_TRUE(music->getChildByTag(kSoundOffMarkerTag)->isVisible());
     EXPECT_EQ(eng::Audio::instance().currentMusic(), "");
@@ -237,7 +240,10 @@ TEST_F(MenuScreens, SoundSwitchesToggleAndSaveSettings) {
     EXPECT_FALSE(music->getChildByTag(kSoundOffMarkerTag)->isVisible());
     EXPECT_EQ(eng::Audio::instance().currentMusic(), "music/menuLayer.mp3");
 
+    eng::Audio::instance().clearHistory();
     tap(kEffectButton);
+    ASSERT_FALSE(sounds().empty());
+    EXPECT_EQ(sounds().front(), "music/transition.mp3");
     EXPECT_TRUE(hasAttr(savedSettings(), "effectEnabled", "0"));
     EXPECT_FLOAT_EQ(eng::Audio::instance().getEffectsVolume(), 0);
     EXPECT_TRUE(effect->getChildByTag(kSoundOffMarkerTag)->isVisible());
@@ -286,9 +292,20 @@ TEST_F(MenuScreens, StoryCarouselOpensCentredOnCurrentLevel) {
     EXPECT_FLOAT_EQ(row.cards()[4]->getPositionX(), W / 2 + 0.8f * cw);
     EXPECT_FLOAT_EQ(row.cards()[3]->getScale(), 1);
     EXPECT_LT(row.cards()[4]->getScale(), 1);
-    // Locks on the locked levels only; card 3 shows two stars.
+    // Locks on the locked levels only; card 3 shows two stars and one empty star, left to right.
     EXPECT_EQ(row.cards()[0]->getChildByTag(kLevelLockTag), nullptr);
     EXPECT_NE(row.cards()[3]->getChildByTag(kLevelLockTag), nullptr);
+    eng::SpriteFrame* star = eng::SpriteFrameCache::instance().spriteFrameByName("star.png");
+    eng::SpriteFrame* empty = eng::SpriteFrameCache::instance().spriteFrameByName("starBkg.png");
+    std::vector<eng::Sprite*> stars;
+    for (eng::Node* child : row.cards()[3]->getChildren())
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(child))
+            if (sprite->isFrameDisplayed(star) || sprite->isFrameDisplayed(empty)) stars.push_back(sprite);
+    ASSERT_EQ(stars.size(), 3u);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_TRUE(stars[size_t(j)]->isFrameDisplayed(j < 2 ? star : empty)) << j;
+        EXPECT_FLOAT_EQ(stars[size_t(j)]->getPositionX(), cw - 156 + 42.0f * j);
+    }
 }
 
 TEST_F(MenuScreens, DragSnapsOneCardAndPastTheEndsSnapsBack) {
@@ -304,6 +321,21 @@ TEST_F(MenuScreens, DragSnapsOneCardAndPastTheEndsSnapsBack) {
     drag({300, 230}, {330, 230});
     frames(60);
     drag({300, 230}, {340, 230});
+    frames(60);
+    EXPECT_EQ(row.selected(), 0);
+    EXPECT_NEAR(row.cards()[0]->getPositionX(), W / 2, 0.01);
+    // Pulled past its first card the row freezes at once, then snaps back on release.
+    touch(Phase::Began, {300, 230});
+    frames(1);
+    touch(Phase::Moved, {320, 230});
+    frames(1);
+    EXPECT_FLOAT_EQ(row.cards()[0]->getPositionX(), W / 2 + 20);
+    touch(Phase::Moved, {380, 230});
+    frames(1);
+    touch(Phase::Moved, {360, 230});  // back towards the start: still frozen
+    frames(1);
+    EXPECT_FLOAT_EQ(row.cards()[0]->getPositionX(), W / 2 + 20);
+    touch(Phase::Ended, {360, 230});
     frames(60);
     EXPECT_EQ(row.selected(), 0);
     EXPECT_NEAR(row.cards()[0]->getPositionX(), W / 2, 0.01);
@@ -699,6 +731,38 @@ TEST_F(LotteryScreen, OutOfRangeStoredCountersAreSafe) {
     draw(box, "gambleButton1");
     EXPECT_EQ(GambleBox::drawCounter(1), 1);
     EXPECT_LE(hero()->diamondTotal, 10 - 4 + 8);  // first tier: at most 8
+}
+
+// Every opener shows the blinking mark at its lottery item and, only while a free first draw is
+// left, the second mark 20 right of and 60 above it.
+TEST_F(LotteryScreen, OpenersShowTheFirstDrawMarkWhileAFreeDrawIsLeft) {
+    const std::function<eng::Scene*()> openers[] = {[] { return LevelScene::create(); },
+                                                    [] { return LevelSelectLayer::scene(); },
+                                                    [] { return LevelSelectChallengeLayer::scene(); }};
+    for (int used = 0; used <= 3; ++used) {  // how many of the three free draws are used
+        for (int k = 0; k < 3; ++k) stored().setBoolForKey("firstGameble" + std::to_string(k), k < used);
+        for (int o = 0; o < 3; ++o) {
+            SCOPED_TRACE(testing::Message() << "opener " << o << ", used " << used);
+            eng::Director::instance().reset();
+            run(openers[o]());
+            eng::Node* screen = eng::Director::instance().getRunningScene()->getChildren().front();
+            eng::Node* opener = nullptr;  // the lottery item sits at y = 48
+            std::function<void(eng::Node*)> find = [&](eng::Node* n) {
+                if (dynamic_cast<eng::MenuItem*>(n) && n->getPositionY() == 48) opener = n;
+                for (eng::Node* c : n->getChildren()) find(c);
+            };
+            find(screen);
+            ASSERT_NE(opener, nullptr);
+            eng::Node* mark = screen->getChildByTag(kFirstDrawMarkTag);
+            if (used == 3) {
+                EXPECT_EQ(mark, nullptr);
+            } else {
+                ASSERT_NE(mark, nullptr);
+                EXPECT_EQ(mark->getPosition(), opener->getPosition() + eng::Vec2(20, 60));
+                EXPECT_EQ(mark->getZOrder(), 1);
+            }
+        }
+    }
 }
 
 TEST_F(LotteryScreen, OpensOverBothLevelSelections) {
