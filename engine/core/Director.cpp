@@ -196,6 +196,7 @@ void Director::reset() {
     actions_.removeAllActions();
     scheduler_.unscheduleAll();
     touches_.removeAllDelegates();
+    touches_.cancelAll();  // fingers still down belong to the scenes just torn down
     touches_.setEnabled(true);
     keypad_.clear();
     paused_ = false;

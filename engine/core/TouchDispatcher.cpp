@@ -67,6 +67,43 @@ void TouchDispatcher::compact() {
                     handlers_.end());
 }
 
+void TouchDispatcher::setEnabled(bool on) {
+    if (enabled_ && !on) cancelAll();
+    enabled_ = on;
+}
+
+void TouchDispatcher::cancelAll() {
+    if (touches_.empty()) return;
+    ++cancels_;
+    std::vector<std::unique_ptr<Touch>> gone;
+    TouchList list, standard;
+    for (auto& [id, t] : touches_) {
+        list.push_back(t.get());
+        if (standardSeen_.count(id)) standard.push_back(t.get());
+        gone.push_back(std::move(t));
+    }
+    touches_.clear();
+    standardSeen_.clear();
+    ++dispatching_;
+    std::vector<Handler*> snapshot;
+    for (auto& h : handlers_) snapshot.push_back(h.get());
+    for (Handler* h : snapshot) {
+        if (!h->targeted) continue;
+        std::vector<int> claimed;
+        claimed.swap(h->claimed);
+        for (Touch* t : list)
+            if (!h->removed && std::find(claimed.begin(), claimed.end(), t->id) != claimed.end())
+                h->targeted->onTouchCancelled(t);
+    }
+    if (!standard.empty())
+        for (Handler* h : snapshot)
+            if (h->standard && !h->removed) h->standard->onTouchesCancelled(standard);
+    --dispatching_;
+    for (auto& t : gone) retired_.push_back(std::move(t));
+    if (!dispatching_) retired_.clear();
+    compact();
+}
+
 const Touch* TouchDispatcher::findTouch(int id) const {
     auto it = touches_.find(id);
     return it == touches_.end() ? nullptr : it->second.get();
@@ -74,11 +111,13 @@ const Touch* TouchDispatcher::findTouch(int id) const {
 
 void TouchDispatcher::handle(Phase phase, const std::vector<Point>& points) {
     if (!enabled_ || points.empty()) return;
+    const unsigned long cancels = cancels_;
     // Update the touch records first.
     std::vector<Touch*> event;
     for (const Point& p : points) {
         auto it = touches_.find(p.id);
         if (phase == Phase::Began) {
+            standardSeen_.erase(p.id);
             auto t = std::make_unique<Touch>();
             t->id = p.id;
             t->location = t->previousLocation = t->startLocation = p.scene;
@@ -100,10 +139,13 @@ void TouchDispatcher::handle(Phase phase, const std::vector<Point>& points) {
     std::vector<Handler*> snapshot;
     for (auto& h : handlers_) snapshot.push_back(h.get());
     std::vector<Touch*> rest;
+    // A receiver may turn input off while it is served: the touches are cancelled then, and
+    // nothing more of this event is delivered.
+    auto cancelled = [&] { return cancels_ != cancels; };
     for (Touch* t : event) {
         bool swallowed = false;
         for (Handler* h : snapshot) {
-            if (!h->targeted) break;
+            if (!h->targeted || cancelled()) break;
             if (h->removed) continue;
             auto claim = std::find(h->claimed.begin(), h->claimed.end(), t->id);
             bool claimedHere = false;
@@ -127,7 +169,10 @@ void TouchDispatcher::handle(Phase phase, const std::vector<Point>& points) {
         if (!swallowed) rest.push_back(t);
     }
     if (!rest.empty()) {
+        if (phase == Phase::Began)
+            for (Touch* t : rest) standardSeen_.insert(t->id);
         for (Handler* h : snapshot) {
+            if (cancelled()) break;
             if (h->targeted || h->removed) continue;
             switch (phase) {
                 case Phase::Began: h->standard->onTouchesBegan(rest); break;
@@ -139,8 +184,15 @@ void TouchDispatcher::handle(Phase phase, const std::vector<Point>& points) {
     }
     --dispatching_;
     compact();
+    if (cancelled()) {
+        if (!dispatching_) retired_.clear();
+        return;
+    }
     if (phase == Phase::Ended || phase == Phase::Cancelled)
-        for (Touch* t : event) touches_.erase(t->id);
+        for (Touch* t : event) {
+            standardSeen_.erase(t->id);
+            touches_.erase(t->id);
+        }
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/core/Touch.h"
@@ -30,7 +31,13 @@ public:
     };
     void handle(Phase phase, const std::vector<Point>& points);
 
-    void setEnabled(bool on) { enabled_ = on; }
+    // Input off (a scene transition): every touch in progress is cancelled first, so no receiver
+    // is left holding a half-done gesture and no finger record outlives the pause of input (its id
+    // would otherwise carry later moves that nobody saw begin). Touches while off are dropped.
+    void setEnabled(bool on);
+    bool isEnabled() const { return enabled_; }
+    // Claimants get onTouchCancelled, standard receivers onTouchesCancelled; then the records go.
+    void cancelAll();
     const Touch* findTouch(int id) const;
     size_t activeTouchCount() const { return touches_.size(); }
 
@@ -50,6 +57,10 @@ private:
 
     std::vector<std::unique_ptr<Handler>> handlers_;  // sorted: targeted first, then by priority
     std::map<int, std::unique_ptr<Touch>> touches_;
+    std::set<int> standardSeen_;  // ids whose began went to the standard receivers
+    // Records cancelled during a delivery: the delivery still holds them until it ends.
+    std::vector<std::unique_ptr<Touch>> retired_;
+    unsigned long cancels_ = 0;  // bumped by cancelAll(): a running delivery stops
     unsigned long nextOrder_ = 0;
     int dispatching_ = 0;
     bool enabled_ = true;

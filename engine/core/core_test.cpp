@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Action.h"
+#include "engine/core/Renderer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -112,6 +116,102 @@ TEST_F(CoreTest, WorldAndNodeSpaceRoundTrip) {
     EXPECT_NEAR(back.x, 0, 1e-4);
     EXPECT_NEAR(back.y, 0, 1e-4);
     EXPECT_NEAR(child->convertToNodeSpaceAR(w).x, -5, 1e-4);
+}
+
+// Keeps the red channel of every quad drawn: the colour layers below carry their id in it.
+struct OrderDevice : eng::NullRenderDevice {
+    std::vector<int>* ids;
+    void drawTriangles(const eng::Texture2D*, const eng::Vertex* v, size_t n, eng::BlendMode) override {
+        if (n > 0) ids->push_back(v[0].color.r);
+    }
+};
+
+TEST_F(CoreTest, DrawOrderFollowsZThenInsertionWithTheParentBetween) {
+    std::vector<int> drawn;
+    auto dev = std::make_unique<OrderDevice>();
+    dev->ids = &drawn;
+    auto& d = Director::instance();
+    d.setRenderDevice(std::move(dev));
+    auto* s = runScene();
+    auto quad = [](int id) { return eng::LayerColor::create(eng::Color4B{uint8_t(id), 0, 0, 255}, 10, 10); };
+    auto* parent = quad(1);
+    s->addChild(parent);
+    eng::Node* two = quad(2);
+    parent->addChild(two, 1);
+    parent->addChild(quad(3), -1);
+    parent->addChild(quad(4), 0);
+    parent->addChild(quad(5), -1);
+    eng::Node* six = quad(6);
+    parent->addChild(six, 1);
+    six->addChild(quad(7), -5);  // below its own parent, still above everything before 6
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> order;
+    };
+    const std::vector<Case> cases = {
+        {"as added", [] {}, {3, 5, 1, 4, 2, 7, 6}},
+        {"reordered below the rest", [&] { parent->reorderChild(two, -2); }, {2, 3, 5, 1, 4, 7, 6}},
+        {"same z again goes last among equals", [&] { two->setZOrder(-1); }, {3, 5, 2, 1, 4, 7, 6}},
+        {"hidden subtree", [&] { six->setVisible(false); }, {3, 5, 2, 1, 4}},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        drawn.clear();
+        frames(1);
+        EXPECT_EQ(drawn, c.order) << c.what;
+    }
+    d.setRenderDevice(nullptr);
+}
+
+// The null device sizes textures from these headers alone, so a wrong walk means wrong geometry.
+TEST(ImageHeaders, SizesFromPngAndJpegHeaders) {
+    auto png = [](uint32_t w, uint32_t h) {
+        std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (uint32_t v : {w, h})
+            for (int k = 3; k >= 0; --k) b += char((v >> (8 * k)) & 0xFF);
+        return b + std::string("\x08\x06\0\0\0", 5);
+    };
+    // Segments: marker byte and payload (the length field is added).
+    auto seg = [](unsigned char marker, const std::string& payload) {
+        const size_t len = payload.size() + 2;
+        return std::string{char(0xFF), char(marker), char(len >> 8), char(len & 0xFF)} + payload;
+    };
+    auto sof = [&](unsigned char marker, unsigned w, unsigned h) {
+        return seg(marker, std::string{8, char(h >> 8), char(h & 0xFF), char(w >> 8), char(w & 0xFF), 3} +
+                               std::string(9, '\x11'));
+    };
+    const std::string soi("\xFF\xD8", 2);
+    const std::string app0 = seg(0xE0, std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
+    const std::string dht = seg(0xC4, std::string(20, '\x01'));  // 0xC4 is a table, not a frame
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        int w, h;
+    };
+    const std::vector<Case> cases = {
+        {"png", png(800, 480), true, 800, 480},
+        {"png of zero width", png(0, 480), false, 0, 0},
+        {"png of absurd size", png(1u << 31, 4), false, 0, 0},
+        {"png cut short", png(800, 480).substr(0, 20), false, 0, 0},
+        {"baseline jpeg after APP0", soi + app0 + sof(0xC0, 1024, 480), true, 1024, 480},
+        {"progressive jpeg after a table", soi + dht + sof(0xC2, 64, 32), true, 64, 32},
+        {"fill bytes before a marker", soi + std::string("\xFF\xFF", 2) + sof(0xC1, 7, 5), true, 7, 5},
+        {"jpeg without a frame", soi + app0 + dht, false, 0, 0},
+        {"jpeg cut inside the frame", (soi + sof(0xC0, 10, 10)).substr(0, 9), false, 0, 0},
+        {"jpeg with a zero-length segment", soi + std::string("\xFF\xE1\0\0", 4) + sof(0xC0, 1, 1), false, 0, 0},
+        {"jpeg of zero height", soi + sof(0xC0, 10, 0), false, 0, 0},
+        {"not an image", "GIF89a", false, 0, 0},
+        {"empty", "", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(eng::readImageSizeFromMemory(c.bytes, w, h), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(std::pair(w, h), std::pair(c.w, c.h)) << c.what;
+        }
+    }
 }
 
 TEST_F(CoreTest, LayersIgnoreAnchorForPosition) {
@@ -298,6 +398,126 @@ TEST_F(CoreTest, TargetedPriorityClaimAndSwallow) {
     low->claim = false;
     d.handleTouches(P::Began, {{9, {10, 10}}, {10, {20, 20}}});
     EXPECT_EQ(log.back(), "std:all-began2");
+}
+
+// Claims (and swallows) the fingers that go down on the left half; a standard layer sees the rest.
+struct Fingers : eng::Layer {
+    std::vector<std::string> log;
+    static std::string at(const char* what, const eng::Touch* t) {
+        char b[96];
+        std::snprintf(b, sizeof b, "%s%d@%g,%g<%g,%g^%g,%g", what, t->getID(), t->getLocation().x, t->getLocation().y,
+                      t->getPreviousLocation().x, t->getPreviousLocation().y, t->getStartLocation().x,
+                      t->getStartLocation().y);
+        return b;
+    }
+    bool onTouchBegan(eng::Touch* t) override { return t->getLocation().x < 400; }
+    void onTouchMoved(eng::Touch* t) override { log.push_back(at("m", t)); }
+    void onTouchEnded(eng::Touch* t) override { log.push_back(at("e", t)); }
+    void group(const char* what, const eng::TouchList& ts) {
+        std::string line = what;
+        for (const eng::Touch* t : ts) line += " " + at("", t);
+        log.push_back(line);
+    }
+    void onTouchesBegan(const eng::TouchList& ts) override { group("B", ts); }
+    void onTouchesMoved(const eng::TouchList& ts) override { group("M", ts); }
+    void onTouchesEnded(const eng::TouchList& ts) override { group("E", ts); }
+    void onTouchCancelled(eng::Touch* t) override { log.push_back(at("c", t)); }
+    void onTouchesCancelled(const eng::TouchList& ts) override { group("C", ts); }
+};
+
+Fingers* fingers(eng::Node* parent, eng::TouchMode mode) {
+    auto* f = new Fingers;
+    f->init();
+    f->setTouchMode(mode);
+    f->setTouchEnabled(true);
+    parent->addChild(f);
+    f->release();
+    return f;
+}
+
+// View pixels equal scene points in these tests, with y counted from the top.
+std::pair<int, Vec2> pt(int id, float x, float y) { return {id, {x, 480 - y}}; }
+
+TEST_F(CoreTest, MultiTouchKeepsEachFingerByIdAcrossReceivers) {
+    auto* s = runScene();
+    Fingers* left = fingers(s, eng::TouchMode::OneByOne);
+    Fingers* all = fingers(s, eng::TouchMode::AllAtOnce);
+    using P = eng::TouchDispatcher::Phase;
+    auto& d = Director::instance();
+    d.handleTouches(P::Began, {pt(4, 100, 100), pt(9, 600, 100)});
+    d.handleTouches(P::Moved, {pt(4, 110, 120), pt(9, 620, 90)});
+    d.handleTouches(P::Began, {pt(2, 700, 300)});
+    d.handleTouches(P::Ended, {pt(4, 115, 125)});
+    d.handleTouches(P::Moved, {pt(9, 630, 80), pt(2, 710, 310)});
+    d.handleTouches(P::Ended, {pt(2, 710, 310), pt(9, 630, 80)});
+    EXPECT_EQ(left->log, (std::vector<std::string>{"m4@110,120<100,100^100,100", "e4@115,125<110,120^100,100"}));
+    EXPECT_EQ(all->log, (std::vector<std::string>{
+                            "B 9@600,100<600,100^600,100",
+                            "M 9@620,90<600,100^600,100",
+                            "B 2@700,300<700,300^700,300",
+                            "M 9@630,80<620,90^600,100 2@710,310<700,300^700,300",
+                            "E 2@710,310<710,310^700,300 9@630,80<630,80^600,100",
+                        }));
+    EXPECT_EQ(d.getTouchDispatcher().activeTouchCount(), 0u);
+}
+
+// Input is off during a fade. Fingers down when it starts are cancelled for their receivers;
+// fingers that go down or up during it leave nothing behind for the next scene.
+TEST_F(CoreTest, FadeCancelsTouchesInProgressAndForgetsThoseDuringIt) {
+    auto& d = Director::instance();
+    auto* a = eng::Scene::create();
+    eng::RefPtr<Fingers> oldLeft = fingers(a, eng::TouchMode::OneByOne);
+    eng::RefPtr<Fingers> oldAll = fingers(a, eng::TouchMode::AllAtOnce);
+    d.runWithScene(a);
+    frames(1);
+    using P = eng::TouchDispatcher::Phase;
+    d.handleTouches(P::Began, {pt(1, 100, 100), pt(2, 600, 100)});
+    auto* b = eng::Scene::create();
+    Fingers* next = fingers(b, eng::TouchMode::AllAtOnce);
+    d.replaceScene(eng::TransitionFade::create(0.2f, b));
+    frames(1);
+    EXPECT_EQ(oldLeft->log, std::vector<std::string>{"c1@100,100<100,100^100,100"});
+    EXPECT_EQ(oldAll->log, (std::vector<std::string>{"B 2@600,100<600,100^600,100", "C 2@600,100<600,100^600,100"}));
+    d.handleTouches(P::Ended, {pt(1, 100, 100)});
+    d.handleTouches(P::Began, {pt(3, 300, 300)});
+    frames(15);
+    ASSERT_EQ(d.getRunningScene(), b);
+    EXPECT_EQ(d.getTouchDispatcher().activeTouchCount(), 0u);
+    d.handleTouches(P::Moved, {pt(1, 110, 100), pt(2, 610, 100), pt(3, 310, 300)});
+    d.handleTouches(P::Ended, {pt(3, 310, 300)});
+    EXPECT_TRUE(next->log.empty());
+    d.handleTouches(P::Began, {pt(3, 320, 300)});
+    EXPECT_EQ(next->log, std::vector<std::string>{"B 3@320,300<320,300^320,300"});
+    EXPECT_EQ(oldLeft->log.size(), 1u);
+    EXPECT_EQ(oldAll->log.size(), 2u);
+}
+
+// A receiver that turns input off while it is served: nobody after it sees the event, the
+// touches are cancelled once, and nothing is left over.
+TEST_F(CoreTest, TurningInputOffDuringDeliveryCancelsOnce) {
+    auto* s = runScene();
+    struct Off : Fingers {
+        bool onTouchBegan(eng::Touch* t) override {
+            Director::instance().getTouchDispatcher().setEnabled(false);
+            return Fingers::onTouchBegan(t);
+        }
+    };
+    Fingers* first = fingers(s, eng::TouchMode::OneByOne);
+    auto* off = new Off;
+    off->init();
+    off->setTouchMode(eng::TouchMode::OneByOne);
+    off->setTouchPriority(1);
+    off->setTouchEnabled(true);
+    s->addChild(off);
+    off->release();
+    Fingers* later = fingers(s, eng::TouchMode::AllAtOnce);
+    using P = eng::TouchDispatcher::Phase;
+    auto& d = Director::instance();
+    d.handleTouches(P::Began, {pt(5, 100, 100), pt(6, 700, 100)});
+    EXPECT_EQ(first->log, std::vector<std::string>{"c5@100,100<100,100^100,100"});
+    EXPECT_TRUE(off->log.empty());
+    EXPECT_TRUE(later->log.empty());  // it saw neither finger begin
+    EXPECT_EQ(d.getTouchDispatcher().activeTouchCount(), 0u);
 }
 
 TEST_F(CoreTest, TouchLocationsAreConvertedToScenePoints) {
