@@ -52,6 +52,13 @@ public:
     eng::MenuItem* getBuyCoverItem() const { return buyCoverItem_; }
     eng::LabelAtlas* getCharacterPrice() const { return charPrice_; }
     eng::LabelAtlas* getKnifePrice() const { return knifePrice_; }
+    eng::Sprite* getCharacterCard() const { return charCard_; }
+    eng::Sprite* getCharacterIcon() const { return charIcon_; }
+    eng::Sprite* getNamePlate() const { return charName_; }
+    eng::Sprite* getKnifePicture() const { return knifeSprite_; }
+    eng::Sprite* getKnifeIcon() const { return knifeIcon_; }
+    eng::Sprite* getKnifeNameCurrent() const { return knifeNameCurrent_; }
+    eng::Sprite* getKnifeNameNext() const { return knifeNameNext_; }
 
 private:
     // A new message box with the text of key, over the store.

@@ -22,6 +22,7 @@
 #include "engine/platform/UserDefault.h"
 #include "game/data/HeroConfigData.h"
 #include "game/data/SettingData.h"
+#include "game/data/StoreConfigData.h"
 #include "game/frame/ToolsFun.h"
 #include "game/menus/GambleBox.h"
 #include "game/menus/LevelScene.h"
@@ -544,6 +545,98 @@ TEST_F(StoreScreen, TopCharacterLevelAndLastKnifeHideTheirUpgrades) {
     const std::string xml = savedProfile();
     EXPECT_TRUE(hasAttr(xml, "knife", "6"));
     EXPECT_TRUE(hasAttr(xml, "characterLevel0", "4"));
+}
+
+bool showsFrame(eng::Sprite* sprite, const std::string& name) {
+    return sprite && sprite->isFrameDisplayed(eng::SpriteFrameCache::instance().spriteFrameByName(name));
+}
+
+// The character panel by state and level: which records fill the two columns, the card and the
+// name plate, the price with its currency and which item is offered.
+TEST_F(StoreScreen, CharacterPanelByStateAndLevel) {
+    struct Case {
+        int character, state, level;
+        int currentRecord, nextRecord;  // level indices shown; -1: the next column shows "-"
+        int priceRecord;                // -1: no price, no item
+    };
+    const Case cases[] = {
+        {0, 2, 0, 0, 1, 1},  {1, 2, 3, 3, 4, 4},   {1, 2, 4, 4, -1, -1},
+        {2, 1, -1, 0, 1, 0}, {3, 0, -1, 0, 1, -1},
+    };
+    StoreScene* store = openStore();
+    StoreConfigData* tables = StoreConfigData::sharedStoreConfigData();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "character " << c.character << " state " << c.state
+                                        << " level " << c.level);
+        hero()->character = c.character;
+        hero()->characterState[c.character] = c.state;
+        hero()->characterLevel[c.character] = c.level;
+        store->setCharacter();
+        EXPECT_TRUE(showsFrame(store->getCharacterCard(),
+                               "c_" + std::to_string(c.character) + "_" + std::to_string(c.state) + ".png"));
+        EXPECT_EQ(store->getNamePlate()->isVisible(), c.state != 0);
+        if (c.state != 0)
+            EXPECT_TRUE(showsFrame(store->getNamePlate(), "c_" + std::to_string(c.character) + "_n.png"));
+        auto column = [&](int first, int record) {
+            const CharacterLevelData& r = tables->getCharacterLevelData(c.character, record);
+            const std::string want[6] = {std::to_string(record + 1),
+                                         gLgeValue(r.doubleJump ? SK::STORE_YES : SK::STORE_NO),
+                                         std::to_string(r.maxHp),
+                                         std::to_string(r.magnetPercent),
+                                         std::to_string(r.protectTime),
+                                         std::to_string(r.sprintTime)};
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(store->characterLabel(first + i)->getString(), want[i]) << first + i;
+        };
+        column(0, c.currentRecord);
+        if (c.nextRecord >= 0) {
+            column(6, c.nextRecord);
+        } else {
+            for (int i = 6; i < 12; ++i) EXPECT_EQ(store->characterLabel(i)->getString(), "-") << i;
+        }
+        EXPECT_EQ(store->getCharacterPrice()->isVisible(), c.priceRecord >= 0);
+        EXPECT_EQ(store->getCharacterIcon()->isVisible(), c.priceRecord >= 0);
+        EXPECT_EQ(store->getBuyItem()->isVisible(), c.priceRecord >= 0 && c.state == 1);
+        EXPECT_EQ(store->getUpgradeItem()->isVisible(), c.priceRecord >= 0 && c.state == 2);
+        if (c.priceRecord >= 0) {
+            const CharacterLevelData& r = tables->getCharacterLevelData(c.character, c.priceRecord);
+            EXPECT_EQ(store->getCharacterPrice()->getString(), std::to_string(r.cost));
+            EXPECT_TRUE(showsFrame(store->getCharacterIcon(), r.costDiamond ? "diamond.png" : "coin.png"));
+        }
+    }
+}
+
+// The knife panel from the first to the last knife.
+TEST_F(StoreScreen, KnifePanelByKnife) {
+    StoreScene* store = openStore();
+    StoreConfigData* tables = StoreConfigData::sharedStoreConfigData();
+    for (int k : {0, 3, 5, 6}) {
+        SCOPED_TRACE(k);
+        hero()->knife = k;
+        store->setKnife();
+        const std::string n = std::to_string(k);
+        EXPECT_TRUE(showsFrame(store->getKnifePicture(), "k_" + n + ".png"));
+        EXPECT_TRUE(showsFrame(store->getKnifeNameCurrent(), "k_" + n + "_n.png"));
+        const KnifeData& now = tables->getKnifeData(k);
+        EXPECT_EQ(store->knifeLabel(0)->getString(), std::to_string(now.percent) + "%");
+        EXPECT_EQ(store->knifeLabel(1)->getString(), std::to_string(now.damagePercent) + "%");
+        const bool hasNext = k < 6;
+        for (eng::Node* node : {static_cast<eng::Node*>(store->getKnifeNameNext()),
+                                static_cast<eng::Node*>(store->getKnifeUpgradeItem()),
+                                static_cast<eng::Node*>(store->getKnifePrice()),
+                                static_cast<eng::Node*>(store->getKnifeIcon())})
+            EXPECT_EQ(node->isVisible(), hasNext);
+        if (!hasNext) {
+            EXPECT_EQ(store->knifeLabel(2)->getString(), "-");
+            EXPECT_EQ(store->knifeLabel(3)->getString(), "-");
+            continue;
+        }
+        const KnifeData& next = tables->getKnifeData(k + 1);
+        EXPECT_TRUE(showsFrame(store->getKnifeNameNext(), "k_" + std::to_string(k + 1) + "_n.png"));
+        EXPECT_EQ(store->knifeLabel(2)->getString(), std::to_string(next.percent) + "%");
+        EXPECT_EQ(store->knifeLabel(3)->getString(), std::to_string(next.damagePercent) + "%");
+        EXPECT_EQ(store->getKnifePrice()->getString(), std::to_string(next.cost));
+        EXPECT_TRUE(showsFrame(store->getKnifeIcon(), next.costDiamond ? "diamond.png" : "coin.png"));
+    }
 }
 
 TEST_F(StoreScreen, BackFollowsTheMode) {
