@@ -2,6 +2,7 @@
 // every frame lies inside its texture, armatures, atlases, particles and the lottery layout are
 // complete, the names the game asks for are present, and generation is deterministic.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <tinyxml.h>
 
 #include <cstdio>
@@ -517,6 +518,50 @@ TEST(AssetNames, NamesInTheGameCodeResolve) {
     } else {
       expectFormat(n);
     }
+  }
+}
+
+// The alpha channel of a PNG, rows from the top; empty when it cannot be read.
+struct AlphaMap {
+  int w = 0, h = 0;
+  std::vector<unsigned char> a;
+  bool solid(int x, int y) const { return a[static_cast<size_t>(y) * w + x] > 32; }
+};
+AlphaMap alphaOf(const fs::path& p) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  AlphaMap m;
+  if (!png_image_begin_read_from_file(&img, p.c_str())) return m;
+  img.format = PNG_FORMAT_GA;
+  std::vector<unsigned char> buf(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return m;
+  m.w = static_cast<int>(img.width);
+  m.h = static_cast<int>(img.height);
+  for (size_t i = 1; i < buf.size(); i += 2) m.a.push_back(buf[i]);
+  return m;
+}
+
+TEST(AssetFit, LotteryEndMarksKeepClearOfThePrizeLabelsAndInsideTheirImages) {
+  nlohmann::json ui = nlohmann::json::parse(slurp(kRoot / "ui/gamebleUi_1/gamebleUi_1.json"));
+  std::map<std::string, nlohmann::json> widgets;
+  for (const auto& w : ui["root"]["children"]) widgets[w["name"]] = w;
+  // The prize label sits 60 below the slot's position, anchored at its bottom: coins in 24 x 32
+  // cells at 0.8, diamonds in 32 x 44 cells at 0.6.
+  const float labelHeight[3] = {32 * 0.8f, 44 * 0.6f, 44 * 0.6f};
+  for (int k = 0; k < 3; ++k) {
+    std::string mark = k == 0 ? "gambleEnd0.png" : "gambleEnd1.png";
+    AlphaMap m = alphaOf(kRoot / "ui/gamebleUi_1/gamebleUi" / mark);
+    ASSERT_GT(m.w, 0) << mark;
+    int lowest = -1;
+    for (int y = 0; y < m.h; ++y)
+      for (int x = 0; x < m.w; ++x)
+        if (m.solid(x, y)) lowest = y;
+    for (int y = 0; y < m.h; ++y)
+      EXPECT_FALSE(m.solid(0, y) || m.solid(m.w - 1, y)) << mark << " is cut at its side, row " << y;
+    const auto& slot = widgets["gamble" + std::to_string(k)];
+    float markBottom = slot["y"].get<float>() + m.h / 2.0f - static_cast<float>(lowest);
+    float labelTop = slot["y"].get<float>() - 60 + labelHeight[k];
+    EXPECT_GE(markBottom, labelTop) << mark << " covers the prize label of kind " << k;
   }
 }
 

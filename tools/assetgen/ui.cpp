@@ -196,10 +196,14 @@ Image freeDrawFace(Color c) {
 
 Image pile(bool diamonds) {
   Image img(110, 90);
+  // Rows of 3, 2 and 1 (coins: 4, 3 and 2), inside the image, clear of its bottom 15 px, where
+  // the prize label sits over the slot.
   if (diamonds) {
-    for (int i = 0; i < 6; ++i) drawDiamond(img, {22.0f + (i % 3) * 32 + (i / 3) * 16, 70.0f - (i / 3) * 26}, 15);
+    for (int r = 0, n = 3; r < 3; ++r, --n)
+      for (int j = 0; j < n; ++j) drawDiamond(img, {55 + (j - (n - 1) / 2.0f) * 30, 60.0f - r * 18}, 15);
   } else {
-    for (int i = 0; i < 9; ++i) drawCoin(img, {20.0f + (i % 4) * 23 + (i / 4) * 12, 72.0f - (i / 4) * 20}, 14);
+    for (int r = 0, n = 4; r < 3; ++r, --n)
+      for (int j = 0; j < n; ++j) drawCoin(img, {55 + (j - (n - 1) / 2.0f) * 24, 60.0f - r * 15}, 14);
   }
   return img;
 }
@@ -221,8 +225,10 @@ void lotteryLayout(Out& out) {
   const char* names[3] = {"gb_btnGold", "gb_btnDia1", "gb_btnDia2"};
   for (int k = 0; k < 3; ++k)
     for (int s = 0; s < 3; ++s) {
-      Image b = withIcon(button(170, 62, std::string(costs[k]) + "  DRAW", s == 2 ? Tone::Grey : (k == 0 ? Tone::Gold : Tone::Blue), s == 1, 20),
-                         k == 0 ? 2 : 1, s == 1);
+      // The price goes right of the currency icon, so the icon never covers its first digit.
+      Image b = withIcon(button(170, 62, "", s == 2 ? Tone::Grey : (k == 0 ? Tone::Gold : Tone::Blue), s == 1), k == 0 ? 2 : 1, s == 1);
+      TextStyle st = label(20, pal::white, 3);
+      text(b, std::string(costs[k]) + "  DRAW", 102, 31 + 20 * 0.33f + (s == 1 ? 3 : 0) - 2, st, 0.5f);
       f.push_back({fmt("%s_%s.png", names[k], s == 0 ? "n" : (s == 1 ? "p" : "d")), b});
     }
   for (int k = 0; k < 3; ++k) {
