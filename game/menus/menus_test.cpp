@@ -196,6 +196,15 @@ TEST_F(MenuScreens, MainMenuEntersEachModeAndComesBack) {
         EXPECT_EQ(hero()->gameMode, c.mode);
         ASSERT_FALSE(sounds().empty());
         EXPECT_EQ(sounds().front(), "music/transition.mp3");
+        // Through a 0.2 s fade.
+        auto fading = [] {
+            return dynamic_cast<eng::TransitionFade*>(eng::Director::instance().getRunningScene()) != nullptr;
+        };
+        EXPECT_TRUE(fading());
+        frames(9);
+        EXPECT_TRUE(fading());
+        frames(6);
+        EXPECT_FALSE(fading());
         settle();
         EXPECT_TRUE(c.arrived(this));
         tap(kBackButton);
