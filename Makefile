@@ -35,10 +35,11 @@ asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# The tests labelled threads, and the host tests: they run the real game and its threads.
 tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKWAFE_SANITIZE=thread >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
-	@cd build-tsan && ctest --output-on-failure -j $(JOBS) -L threads
+	@cd build-tsan && ctest --output-on-failure -j $(JOBS) -L '^(threads|host)$$'
 
 sanitize: asan tsan
 
