@@ -264,8 +264,9 @@ Image storeBackground() {
   const char* kcap[4] = {"COINS", "DAMAGE", "COINS", "DAMAGE"};
   const float ky[4] = {90, 112, 188, 210};
   for (int i = 0; i < 4; ++i) text(img, std::string(kcap[i]) + " +", 300, ky[i] + 5, cap, 1.0f);
-  text(img, "NOW", 210, 80, cap, 0);
-  text(img, "NEXT", 210, 178, cap, 0);
+  // Left of the first row of each column: the name plates cover the space above the rows.
+  text(img, "NOW", 196, 95, cap, 0);
+  text(img, "NEXT", 196, 193, cap, 0);
   // Consumables: cover count at (138, 286), dash count at (138, 384) from the top.
   drawShield(img, {70, 286}, 44, pal::green);
   Image bolt(60, 60);
@@ -278,8 +279,9 @@ Image storeBackground() {
   const char* rows[6] = {"LEVEL", "2X JUMP", "HP", "MAGNET %", "SHIELD s", "DASH s"};
   const float cur[6] = {88, 110, 131, 154, 173, 195};
   const float nxt[6] = {255, 277, 298, 321, 340, 362};
-  text(img, "NOW", 692, 84, label(14, pal::gold, 2), 0.5f);
-  text(img, "NEXT", 692, 246, label(14, pal::gold, 2), 0.5f);
+  // Beside the level row, right of the values (centred at x 680), which they would otherwise touch.
+  text(img, "NOW", 750, 93, label(14, pal::gold, 2), 0.5f);
+  text(img, "NEXT", 750, 260, label(14, pal::gold, 2), 0.5f);
   for (int i = 0; i < 6; ++i) {
     text(img, rows[i], 654, cur[i] + 5, cap, 1.0f);
     text(img, rows[i], 654, nxt[i] + 5, cap, 1.0f);
