@@ -71,8 +71,18 @@ void Director::applyPendingScene() {
         running_->onExit();
         if (nextIsReplace_) running_->cleanup();
     }
-    running_ = next;
     if (fromTransition) {
+        // A fade cut short by another change: the scene it was bringing in has been entered and
+        // must leave again, or its timers and touch receivers would outlive it.
+        Scene* in = static_cast<TransitionFade*>(previous_.get())->getInScene();
+        if (in && in != next.get() && in->isRunning()) {
+            in->onExitTransitionDidStart();
+            in->onExit();
+            in->cleanup();
+        }
+    }
+    running_ = next;
+    if (fromTransition && running_->isRunning()) {
         running_->onEnterTransitionDidFinish();
     } else if (!running_->isRunning()) {
         running_->onEnter();
@@ -187,6 +197,12 @@ void Director::reset() {
     if (running_) {
         if (running_->isRunning()) running_->onExit();
         running_->cleanup();
+        // A fade has entered the scene it brings in; that scene is not its child.
+        if (auto* fade = dynamic_cast<TransitionFade*>(running_.get())) {
+            Scene* in = fade->getInScene();
+            if (in && in->isRunning()) in->onExit();
+            if (in) in->cleanup();
+        }
     }
     for (auto& s : stack_)
         if (s != running_) s->cleanup();

@@ -347,6 +347,32 @@ TEST_F(CoreTest, FadeTransitionReplacesAfterItsDuration) {
     d.reset();
 }
 
+// Another change while a fade runs: the fade's incoming scene leaves again, the new one enters.
+TEST_F(CoreTest, ChangeDuringAFadeEntersTheNewSceneAndExitsTheFadesOne) {
+    std::vector<std::string> log;
+    auto& d = Director::instance();
+    d.runWithScene(sceneWith(log, "a"));
+    frames(1);
+    eng::RefPtr<eng::Scene> b = sceneWith(log, "b");
+    d.replaceScene(eng::TransitionFade::create(0.2f, b.get()));
+    frames(3);
+    auto* c = sceneWith(log, "c");
+    d.replaceScene(c);
+    frames(1);
+    EXPECT_EQ(d.getRunningScene(), c);
+    EXPECT_TRUE(c->isRunning());
+    EXPECT_FALSE(b->isRunning());
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "b:enter", "a:exit", "a:cleanup", "b:exit", "b:cleanup",
+                                             "c:enter"}));
+    EXPECT_EQ(d.sceneStack(), std::vector<eng::Scene*>{c});
+    // Torn down in the middle of a fade: its incoming scene leaves too.
+    d.replaceScene(eng::TransitionFade::create(0.2f, b.get()));
+    frames(2);
+    ASSERT_TRUE(b->isRunning());
+    d.reset();
+    EXPECT_FALSE(b->isRunning());
+}
+
 struct Toucher : eng::Layer {
     std::vector<std::string>* log;
     std::string name;
