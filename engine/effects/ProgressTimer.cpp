@@ -116,7 +116,12 @@ bool ProgressTo::init(float duration, float percent) { return ProgressFromTo::in
 
 void ProgressTo::startWithTarget(Node* target) {
     ProgressFromTo::startWithTarget(target);
-    if (auto* p = dynamic_cast<ProgressTimer*>(target)) from_ = p->getPercentage();
+    if (auto* p = dynamic_cast<ProgressTimer*>(target)) {
+        from_ = p->getPercentage();
+        // Filling a timer that is already full would show nothing: a repeated fill (a cool-down
+        // run again, or a repeat) sweeps again from empty.
+        if (from_ >= 100 && to_ >= 100) from_ = 0;
+    }
 }
 
 Action* ProgressTo::clone() const { return create(duration_, to_); }

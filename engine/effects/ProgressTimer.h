@@ -57,7 +57,8 @@ private:
 };
 
 // Runs a progress timer's percentage from its current value (ProgressTo) or from a given one
-// (ProgressFromTo) to a target over a duration. On any other node it does nothing.
+// (ProgressFromTo) to a target over a duration. On any other node it does nothing. A progress
+// to 100 % on a timer that is already full starts again from 0.
 class ProgressFromTo : public ActionInterval {
 public:
     static ProgressFromTo* create(float duration, float from, float to);

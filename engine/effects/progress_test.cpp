@@ -34,6 +34,27 @@ TEST_F(ProgressTest, BarFillAfterAProgressToAtHalfTime) {
     EXPECT_EQ(bar->getPercentage(), 100);
 }
 
+// A cool-down timer is filled again on every use: a progress to 100 % on a full timer sweeps
+// again from 0, while other targets start from where the timer stands.
+TEST_F(ProgressTest, ProgressToStartsFromTheCurrentValueAndRefillsAFullTimer) {
+    struct Case {
+        float start, target, atHalf;
+    };
+    const Case cases[] = {{100, 100, 50}, {0, 100, 50}, {40, 100, 70}, {100, 50, 75}, {60, 0, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " -> " << c.target);
+        ProgressTimer* t = ProgressTimer::create(eng::test::kEffectsData + "spark.png");
+        t->setPercentage(c.start);
+        scene->addChild(t);
+        t->runAction(ProgressTo::create(1.0f, c.target));
+        frames(30);
+        EXPECT_NEAR(t->getPercentage(), c.atHalf, 0.01);
+        frames(30);
+        EXPECT_FLOAT_EQ(t->getPercentage(), c.target);
+        t->removeFromParent();
+    }
+}
+
 TEST_F(ProgressTest, RadialTimerDrawsItsSweepAndFromToReverses) {
     ProgressTimer* t = ProgressTimer::create(eng::test::kEffectsData + "spark.png");
     EXPECT_EQ(t->getType(), ProgressTimerType::Radial);
