@@ -26,13 +26,18 @@ bool RenderTexture::init(int width, int height) {
     }
     RenderDevice& device = Director::instance().getRenderDevice();
     texture_ = Texture2D::create(width, height, device.createRenderTarget(width, height));
-    sprite_ = Sprite::createWithTexture(texture_.get());
-    sprite_->setFlipY(true);
-    const Size design = Director::instance().getWinSize();
-    sprite_->setScaleX(design.width / float(width));
-    sprite_->setScaleY(design.height / float(height));
+    sprite_ = createSprite();
     addChild(sprite_);
     return true;
+}
+
+Sprite* RenderTexture::createSprite() const {
+    Sprite* s = Sprite::createWithTexture(texture_.get());
+    s->setFlipY(true);
+    const Size design = Director::instance().getWinSize();
+    s->setScaleX(design.width / float(texture_->getPixelsWide()));
+    s->setScaleY(design.height / float(texture_->getPixelsHigh()));
+    return s;
 }
 
 void RenderTexture::begin() {

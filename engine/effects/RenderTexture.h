@@ -30,6 +30,10 @@ public:
 
     Texture2D* getTexture() const { return texture_.get(); }
     Sprite* getSprite() const { return sprite_; }
+    // A new sprite of the texture for an overlay to show the picture: flipped vertically and
+    // scaled so that it covers the design area whatever the texture's pixel size (a plain sprite
+    // of a 1280 × 720 texture would be 1280 × 720 points and show only part of the level).
+    Sprite* createSprite() const;
 
 public:
     RenderTexture() = default;

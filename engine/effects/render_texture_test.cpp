@@ -35,6 +35,14 @@ TEST_F(RenderTextureTest, HasTheRequestedSizeAndAFlippedSpriteCoveringTheScreen)
         EXPECT_EQ(s->getTexture(), rt->getTexture());
         EXPECT_TRUE(s->isFlipY());
         EXPECT_EQ(s->boundingBox().size, Size(800, 480));
+        // An overlay's own sprite of the snapshot, anchored at the corner, covers the screen.
+        Sprite* shown = rt->createSprite();
+        EXPECT_NE(shown, s);
+        EXPECT_EQ(shown->getTexture(), rt->getTexture());
+        EXPECT_TRUE(shown->isFlipY());
+        shown->setAnchorPoint(Vec2(0, 0));
+        shown->setPosition(0, 0);
+        EXPECT_EQ(shown->boundingBox(), Rect(0, 0, 800, 480));
     }
     resetLogErrorCount();
     EXPECT_EQ(RenderTexture::create(0, 720), nullptr);
