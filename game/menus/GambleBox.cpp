@@ -96,7 +96,9 @@ bool GambleBox::init() {
         const eng::Vec2 place = widgetPosition(kPlaceName[k]);
         eng::LabelAtlas* label =
             k == 0 ? eng::LabelAtlas::create("1000000000", "ui/gamebleUi_1/GUI/labelatlasimg.png", 24, 32, '0')
-                   : eng::LabelAtlas::create("1000000000", "fonts/num.png", 32, 44, '0');
+                   // The number sheet's cells begin at '+' (as the HUD reads it); starting at '0'
+                   // would show every digit five cells off.
+                   : eng::LabelAtlas::create("1000000000", "fonts/num.png", 32, 44, '+');
         if (label) {
             label->setScale(k == 0 ? 0.8f : 0.6f);
             label->setAnchorPoint(eng::Vec2(0.5f, 0));

@@ -31,6 +31,11 @@ public:
     bool init();
     ~GambleBox() override;
 
+    // The prize label of a draw kind.
+    eng::LabelAtlas* prizeLabel(int kind) const {
+        return kind >= 0 && kind < kGambleKindCount ? prizeLabels_[kind] : nullptr;
+    }
+
     template <class T>
     void setCloseCallBack(T* target, void (T::*handler)()) {
         closeTarget_ = target;

@@ -584,8 +584,9 @@ TEST_F(StoreScreen, CharacterPanelByStateAndLevel) {
         EXPECT_TRUE(showsFrame(store->getCharacterCard(),
                                "c_" + std::to_string(c.character) + "_" + std::to_string(c.state) + ".png"));
         EXPECT_EQ(store->getNamePlate()->isVisible(), c.state != 0);
-        if (c.state != 0)
+        if (c.state != 0) {
             EXPECT_TRUE(showsFrame(store->getNamePlate(), "c_" + std::to_string(c.character) + "_n.png"));
+        }
         auto column = [&](int first, int record) {
             const CharacterLevelData& r = tables->getCharacterLevelData(c.character, record);
             const std::string want[6] = {std::to_string(record + 1),
@@ -713,6 +714,10 @@ TEST_F(LotteryScreen, FreeFirstAndFixedSecondCoinDraws) {
     // Diamond draw 1: free first pays 8; then 3 diamonds are not enough.
     draw(box, "gambleButton1");
     EXPECT_EQ(hero()->diamondTotal, 8);
+    // The diamond prize is drawn from the number sheet, whose cells begin at '+'.
+    ASSERT_NE(box->prizeLabel(1), nullptr);
+    EXPECT_EQ(box->prizeLabel(1)->getString(), "8");
+    EXPECT_EQ(box->prizeLabel(1)->cellAt(0), '8' - '+');
     hero()->diamondTotal = 3;
     draw(box, "gambleButton1");
     EXPECT_EQ(hero()->diamondTotal, 3);
