@@ -293,6 +293,17 @@ TEST_F(HostGame, MainMenuIsOnTopAfterTheLogoWithItsItems) {
     EXPECT_NE(at(shot, 400, 232), (eng::Color4B{0, 0, 0, 255}));
 }
 
+TEST_F(HostGame, UnwritableDataDirectoryStillRunsAndTheDumpShowsTheProfileInMemory) {
+    TempDir dir;
+    std::ofstream(dir / "file") << "not a directory";
+    ASSERT_EQ(runKwafe(dir, "--frames 240 --dump '" + (dir / "d.json").string() + "'", "file/data"), 0);
+    auto d = readJson(dir / "d.json");
+    EXPECT_EQ(d["top"], "MainMenu");
+    ASSERT_TRUE(d["profile"].is_object()) << d.dump();
+    EXPECT_EQ(d["profile"]["coinTotal"], 3000);
+    EXPECT_NE(readFile(dir / "log.txt").find("could not save"), std::string::npos);
+}
+
 TEST_F(HostGame, TapOnTheStoryItemOpensTheStoryLevelSelection) {
     TempDir dir;
     std::ofstream(dir / "s.txt") << "4.0 dump " << (dir / "before.json").string() << "\n"

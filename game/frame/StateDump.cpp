@@ -39,7 +39,8 @@ nlohmann::ordered_json profileJson(const HeroConfigData& d) {
 void addGameStateToDump(nlohmann::ordered_json& dump) {
     dump["current_layer"] = CURRENT_LAYER;
     dump["map_id"] = gMapId;
-    if (exists(HeroConfigData::filePath())) {
+    // The live record first: it is what the game holds, also when its file could not be written.
+    if (HeroConfigData::s_sharedHeroConfigData || exists(HeroConfigData::filePath())) {
         const HeroConfigData* d = HeroConfigData::sharedHeroConfigData();
         dump["game_mode"] = d->gameMode.load();
         dump["profile"] = profileJson(*d);
