@@ -32,6 +32,9 @@ constexpr const char* kDriver = R"SH(#!/bin/bash
 set -u
 dir=$1
 kwafe=$2
+# The display and bus libraries behind SDL's video keep allocations past exit; leaks in our own
+# code are checked by the headless runs.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 "$kwafe" --data-dir "$dir/data" --script "$dir/script.txt" --dump "$dir/end.json" >"$dir/out.txt" 2>"$dir/log.txt" &
 pid=$!
 say() { echo "$*" >>"$dir/driver.txt"; }
@@ -102,7 +105,7 @@ TEST(HostWindow, UnderAVirtualDisplayTheMenuAnswersAClickAndEscapeQuits) {
     EXPECT_EQ(end["messages"], nlohmann::json::array({R"({"calling_method_name":"quitGame"})"}));
     ASSERT_FALSE(end["sounds"].empty());
     EXPECT_EQ(end["sounds"][0], "music/transition.mp3");
-    fs::remove_all(dir);
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace
