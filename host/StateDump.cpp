@@ -41,6 +41,11 @@ nlohmann::ordered_json overlaysOf(const eng::Scene* scene) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     const eng::Node* screen = screenOf(scene);
     if (!screen || screen == scene || !screen->getParent()) return out;
+    // A screen may open a box of the game's own inside itself (the main menu's about box):
+    // shown game layers among its children count, in drawing order, before the layers above it.
+    for (const eng::Node* c : screen->getChildren())
+        if (c->isVisible() && dynamic_cast<const eng::Layer*>(c) && className(c).rfind("eng::", 0) != 0)
+            out.push_back(className(c));
     bool above = false;
     for (const eng::Node* c : screen->getParent()->getChildren()) {
         if (c == screen) {

@@ -304,6 +304,23 @@ TEST_F(HostGame, UnwritableDataDirectoryStillRunsAndTheDumpShowsTheProfileInMemo
     EXPECT_NE(readFile(dir / "log.txt").find("could not save"), std::string::npos);
 }
 
+// Boxes over the main menu: the about box opens inside the menu layer, the lottery over it.
+TEST_F(HostGame, OverlaysListTheBoxesOpenOverTheMainMenu) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"4.0 tap 42 380\n", "MyDialogue"},  // about item
+        {"4.0 tap 48 48\n", "GambleBox"},    // lottery item
+    };
+    for (const auto& [script, overlay] : cases) {
+        TempDir dir;
+        std::ofstream(dir / "s.txt") << script;
+        ASSERT_EQ(runKwafe(dir, "--seconds 4.5 --script '" + (dir / "s.txt").string() + "' --dump '" +
+                                    (dir / "d.json").string() + "'"), 0);
+        auto d = readJson(dir / "d.json");
+        EXPECT_EQ(d["top"], "MainMenu") << overlay;
+        EXPECT_EQ(d["overlays"], nlohmann::json::array({overlay}));
+    }
+}
+
 TEST_F(HostGame, TapOnTheStoryItemOpensTheStoryLevelSelection) {
     TempDir dir;
     std::ofstream(dir / "s.txt") << "4.0 dump " << (dir / "before.json").string() << "\n"

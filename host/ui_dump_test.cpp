@@ -12,6 +12,11 @@
 namespace host {
 namespace {
 
+// A box of the game's own.
+struct Box : eng::Layer {
+    static Box* create() { return eng::createAutoreleased<Box>(); }
+};
+
 struct UiDumpTest : ::testing::Test {
     void TearDown() override { eng::Director::instance().reset(); }
 
@@ -82,6 +87,16 @@ TEST_F(UiDumpTest, ListsShownMenuItemsAndButtonsInDesignPoints) {
     auto state = collectState();
     EXPECT_EQ(state["top"], "eng::Layer");
     EXPECT_EQ(state["overlays"], nlohmann::ordered_json::array({"eng::UILayer"}));
+
+    // So are the game's own boxes opened inside the screen, while shown; its engine layers
+    // (menus, colour layers) are not.
+    screen->addChild(Box::create(), 20);
+    Box* hiddenBox = Box::create();
+    hiddenBox->setVisible(false);
+    screen->addChild(hiddenBox, 21);
+    screen->addChild(eng::LayerColor::create(eng::Color4B{0, 0, 0, 255}), -1);
+    EXPECT_EQ(collectState()["overlays"],
+              nlohmann::ordered_json::array({"host::(anonymous namespace)::Box", "eng::UILayer"}));
 }
 
 }  // namespace
