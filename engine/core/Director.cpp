@@ -177,16 +177,28 @@ void Director::removeKeypadDelegate(Layer* layer) {
     keypad_.erase(std::remove(keypad_.begin(), keypad_.end(), layer), keypad_.end());
 }
 
+std::vector<Layer*> Director::keypadReceivers() const {
+    // During a fade both screens are on stage; only the one being shown answers keys, so one
+    // press never reaches two screens.
+    auto* fade = dynamic_cast<TransitionFade*>(running_.get());
+    if (!fade) return keypad_;
+    std::vector<Layer*> in;
+    for (Layer* l : keypad_) {
+        const Node* n = l;
+        while (n && n != fade->getInScene()) n = n->getParent();
+        if (n) in.push_back(l);
+    }
+    return in;
+}
+
 void Director::keyBack() {
     // Copy: a handler may remove layers (and so keypad receivers).
-    auto receivers = keypad_;
-    for (Layer* l : receivers)
+    for (Layer* l : keypadReceivers())
         if (std::find(keypad_.begin(), keypad_.end(), l) != keypad_.end()) l->keyBackClicked();
 }
 
 void Director::keyMenu() {
-    auto receivers = keypad_;
-    for (Layer* l : receivers)
+    for (Layer* l : keypadReceivers())
         if (std::find(keypad_.begin(), keypad_.end(), l) != keypad_.end()) l->keyMenuClicked();
 }
 

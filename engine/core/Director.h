@@ -97,6 +97,7 @@ public:
 private:
     Director();
     void applyPendingScene();
+    std::vector<Layer*> keypadReceivers() const;
 
     std::vector<RefPtr<Scene>> stack_;
     RefPtr<Scene> running_;

@@ -586,6 +586,30 @@ TEST_F(CoreTest, BackKeyReachesEveryEnabledRunningLayer) {
     EXPECT_EQ(count, 2);
 }
 
+TEST_F(CoreTest, DuringAFadeOnlyTheIncomingScreenAnswersTheBackKey) {
+    auto* out = runScene();
+    int outCount = 0, inCount = 0;
+    auto addBackLayer = [](eng::Scene* scene, int* count) {
+        auto* l = new BackLayer;
+        l->init();
+        l->count = count;
+        l->setKeypadEnabled(true);
+        scene->addChild(l);
+        l->release();
+    };
+    addBackLayer(out, &outCount);
+    auto* in = eng::Scene::create();
+    addBackLayer(in, &inCount);
+    Director::instance().replaceScene(eng::TransitionFade::create(0.2f, in));
+    frames(2);  // the fade runs: both screens are on stage
+    Director::instance().keyBack();
+    EXPECT_EQ(outCount, 0);
+    EXPECT_EQ(inCount, 1);
+    frames(15);
+    Director::instance().keyBack();
+    EXPECT_EQ(inCount, 2);
+}
+
 TEST_F(CoreTest, AutoreleasePoolDrainsOncePerFrame) {
     runScene();
     auto* n = Node::create();
