@@ -7,13 +7,15 @@
 #include "engine/platform/XmlGate.h"
 #include "game/data/DataText.h"
 
+SettingData* SettingData::s_sharedSettingData = nullptr;
+
 SettingData* SettingData::sharedSettingData() {
-    static SettingData* instance = [] {
-        auto* s = new SettingData();  // lives for the process
-        s->init();
-        return s;
-    }();
-    return instance;
+    // Created on the engine thread; lives for the process.
+    if (!s_sharedSettingData) {
+        s_sharedSettingData = new SettingData();
+        s_sharedSettingData->init();
+    }
+    return s_sharedSettingData;
 }
 
 SettingData::SettingData() = default;

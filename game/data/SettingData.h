@@ -8,6 +8,8 @@ class SettingData {
 public:
     // Created with both switches on at the first call, then init() reads the file (or writes it).
     static SettingData* sharedSettingData();
+    // Null until the first sharedSettingData() call.
+    static SettingData* s_sharedSettingData;
 
     SettingData();  // the defaults; touches no file
 

@@ -48,7 +48,7 @@ void addGameStateToDump(nlohmann::ordered_json& dump) {
         dump["game_mode"] = 0;
         dump["profile"] = nullptr;
     }
-    if (exists(SettingData::filePath())) {
+    if (SettingData::s_sharedSettingData || exists(SettingData::filePath())) {
         const SettingData* s = SettingData::sharedSettingData();
         dump["settings"] = {{"musicEnabled", s->musicEnabled}, {"effectEnabled", s->effectEnabled}};
     } else {
