@@ -285,7 +285,7 @@ TEST(AssetTree, ArmaturesHaveTheirBonesFramesAndMovements) {
                                         "shangsheng", "fangun", "xiajiang", "chongci"};
   auto all = want;
   for (int h = 1; h <= 5; ++h) all["heroSprites/loli" + std::to_string(h)] = {"loli" + std::to_string(h), heroMoves};
-  for (const auto& [stem, spec] : all) {
+  for (const auto& [stem, expected] : all) {
     TiXmlDocument doc;
     std::string s = slurp(kRoot / (stem + ".xml"));
     doc.Parse(s.c_str());
@@ -293,7 +293,7 @@ TEST(AssetTree, ArmaturesHaveTheirBonesFramesAndMovements) {
     ASSERT_TRUE(root && std::string(root->Value()) == "skeleton") << stem;
     TiXmlElement* arm = root->FirstChildElement("armature");
     ASSERT_TRUE(arm) << stem;
-    EXPECT_EQ(std::string(arm->Attribute("name")), spec.first) << stem;
+    EXPECT_EQ(std::string(arm->Attribute("name")), expected.first) << stem;
     std::set<std::string> bones;
     for (TiXmlElement* b = arm->FirstChildElement("bone"); b; b = b->NextSiblingElement("bone")) {
       std::string parent = b->Attribute("parent");
@@ -319,7 +319,7 @@ TEST(AssetTree, ArmaturesHaveTheirBonesFramesAndMovements) {
         }
       }
     }
-    for (const auto& name : spec.second) EXPECT_TRUE(loops.count(name)) << stem << " lacks " << name;
+    for (const auto& name : expected.second) EXPECT_TRUE(loops.count(name)) << stem << " lacks " << name;
   }
   // Movement events drive the game: these complete (no loop), the run loops.
   TiXmlDocument doc;
