@@ -13,31 +13,13 @@
 #include "host/Host.h"
 #include "host/Options.h"
 #include "host/Script.h"
+#include "host/TestSupport.h"
 
 namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-// A fresh directory per test, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::temp_directory_path() / (std::string("kwafe_host_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path operator/(const std::string& s) const { return path / s; }
-};
+using namespace host::testing;
 
 // Runs build/kwafe headless with its own data directory; stderr goes to dir/log.txt.
 int runKwafe(const TempDir& dir, const std::string& args, const std::string& dataDir = "data") {
@@ -47,10 +29,6 @@ int runKwafe(const TempDir& dir, const std::string& args, const std::string& dat
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
-
-nlohmann::json readJson(const fs::path& p) { return nlohmann::json::parse(readFile(p), nullptr, false); }
-
-bool haveAssets() { return fs::exists(fs::path(KWAFE_BUILD_DIR) / "assets" / "ui" / "play.png"); }
 
 // --- options -------------------------------------------------------------------------------
 

@@ -9,17 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/TestSupport.h"
+
 namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using namespace host::testing;
 
 bool onPath(const char* tool) {
     const std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
@@ -79,7 +75,7 @@ echo $? >"$dir/status.txt"
 TEST(HostWindow, UnderAVirtualDisplayTheMenuAnswersAClickAndEscapeQuits) {
     if (!onPath("xvfb-run") || !onPath("xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps installs both)";
-    if (!fs::exists(fs::path(KWAFE_BUILD_DIR) / "assets" / "ui" / "play.png"))
+    if (!haveAssets())
         GTEST_SKIP() << "no asset tree in " << KWAFE_BUILD_DIR << "/assets";
 
     const fs::path dir = fs::temp_directory_path() / "kwafe_host_window";
@@ -99,7 +95,7 @@ TEST(HostWindow, UnderAVirtualDisplayTheMenuAnswersAClickAndEscapeQuits) {
     ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << why;
     EXPECT_EQ(readFile(dir / "status.txt"), "0\n") << why;
 
-    auto end = nlohmann::json::parse(readFile(dir / "end.json"), nullptr, false);
+    auto end = readJson(dir / "end.json");
     ASSERT_TRUE(end.is_object()) << why;
     EXPECT_EQ(end["top"], "LevelSelectLayer");
     EXPECT_EQ(end["messages"], nlohmann::json::array({R"({"calling_method_name":"quitGame"})"}));
