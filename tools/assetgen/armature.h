@@ -42,6 +42,32 @@ struct Rig {
   int frameRate = 60;
 };
 
+// A keyframe at frame s: offsets, rotation and scale; `rotKey` is one that only turns.
+inline Key key(int s, float x, float y, float rot, float sx = 1, float sy = 1) {
+  Key k;
+  k.start = s;
+  k.x = x;
+  k.y = y;
+  k.rot = rot;
+  k.sx = sx;
+  k.sy = sy;
+  return k;
+}
+inline Key rotKey(int s, float rot) { return key(s, 0, 0, rot); }
+
+// Appends a bone with its rest transform and, unless `frame` is empty, one display image.
+inline void addBone(Rig& r, const char* name, const char* parent, float x, float y, float rot,
+                    const std::string& frame, float ax, float ay) {
+  Bone b;
+  b.name = name;
+  b.parent = parent;
+  b.x = x;
+  b.y = y;
+  b.rot = rot;
+  if (!frame.empty()) b.displays.push_back({frame, ax, ay});
+  r.bones.push_back(b);
+}
+
 std::string rigXml(const Rig& rig);
 // Renders the armature with `movement` at `frame` into a w x h image; the armature origin lands
 // at `origin` (image pixels) and one armature unit is `scale` pixels.

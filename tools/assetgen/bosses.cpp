@@ -11,28 +11,8 @@ namespace ag {
 
 namespace {
 
-Key K(int s, float x, float y, float rot, float sx = 1, float sy = 1) {
-  Key k;
-  k.start = s;
-  k.x = x;
-  k.y = y;
-  k.rot = rot;
-  k.sx = sx;
-  k.sy = sy;
-  return k;
-}
-Key R(int s, float rot) { return K(s, 0, 0, rot); }
-
-void addBone(Rig& r, const char* name, const char* parent, float x, float y, float rot, const std::string& frame, float ax, float ay) {
-  Bone b;
-  b.name = name;
-  b.parent = parent;
-  b.x = x;
-  b.y = y;
-  b.rot = rot;
-  if (!frame.empty()) b.displays.push_back({frame, ax, ay});
-  r.bones.push_back(b);
-}
+Key K(int s, float x, float y, float rot, float sx = 1, float sy = 1) { return key(s, x, y, rot, sx, sy); }
+Key R(int s, float rot) { return rotKey(s, rot); }
 
 Image arm(Color sleeve, Color hand, int len, bool weapon, Color weaponColor) {
   Image img(44, len + (weapon ? 60 : 0));

@@ -137,14 +137,7 @@ Rig heroRig(int hero, Pt root) {
   r.parts[L + "_armF.png"] = armPart(hero, true);
   r.parts[L + "_armB.png"] = armPart(hero, false);
   auto bone = [&](const char* name, const char* parent, float x, float y, float rot, const std::string& frame, float ax, float ay) {
-    Bone b;
-    b.name = name;
-    b.parent = parent;
-    b.x = x;
-    b.y = y;
-    b.rot = rot;
-    if (!frame.empty()) b.displays.push_back({frame, ax, ay});
-    r.bones.push_back(b);
+    addBone(r, name, parent, x, y, rot, frame, ax, ay);
   };
   bone("hip", "", root.x, root.y + kHipHeight, 0, "", 0.5f, 0.5f);
   bone("hair", "hip", -30, 168, 25, L + "_hair.png", 0.5f, 0.95f);
@@ -155,15 +148,8 @@ Rig heroRig(int hero, Pt root) {
   bone("head", "hip", 4, 88, 0, L + "_head.png", 0.48f, 0.08f);
   bone("armF", "hip", 12, 80, -5, L + "_armF.png", 0.5f, 0.94f);
 
-  auto K = [](int s, float x, float y, float rot) {
-    Key k;
-    k.start = s;
-    k.x = x;
-    k.y = y;
-    k.rot = rot;
-    return k;
-  };
-  auto R = [&](int s, float rot) { return K(s, 0, 0, rot); };
+  auto K = [](int s, float x, float y, float rot) { return key(s, x, y, rot); };
+  auto R = [](int s, float rot) { return rotKey(s, rot); };
   // Run: legs and arms swing in opposition, the body bobs twice per stride.
   Movement run{"paobu", 36, true, {}};
   run.track("hip", {K(0, 0, 0, 0), K(9, 0, 8, 0), K(18, 0, 0, 0), K(27, 0, 8, 0), K(36, 0, 0, 0)})
