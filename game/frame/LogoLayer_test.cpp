@@ -53,6 +53,11 @@ TEST_F(StartUpTest, LogoThenMainMenuPushedOverItThreeSecondsAfterLaunch) {
     EXPECT_NE(ToolsFun::m_singleObject, nullptr);
     EXPECT_NE(HeroConfigData::s_sharedHeroConfigData, nullptr);
     EXPECT_TRUE(std::filesystem::exists(dir.file("HeroConfig.xml")));
+    // The delegate's end releases the tools and the profile.
+    d.reset();
+    app.reset();
+    EXPECT_EQ(ToolsFun::m_singleObject, nullptr);
+    EXPECT_EQ(HeroConfigData::s_sharedHeroConfigData, nullptr);
 }
 
 // Only a running level (CURRENT_LAYER 1) is paused, and before the music; the music always
