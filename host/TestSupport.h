@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/ScratchDir.h"
+
 namespace host::testing {
 
 namespace fs = std::filesystem;
@@ -25,16 +27,10 @@ inline nlohmann::json readJson(const fs::path& p) { return nlohmann::json::parse
 
 inline bool haveAssets() { return fs::exists(fs::path(KWAFE_BUILD_DIR) / "assets" / "ui" / "play.png"); }
 
-// A fresh directory per test, removed afterwards.
+// A fresh, unique directory per test, removed afterwards.
 struct TempDir {
-    fs::path path;
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::temp_directory_path() / (std::string("kwafe_host_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
+    eng::ScratchDir scratch{"kwafe-host"};
+    fs::path path = scratch.path();
     fs::path operator/(const std::string& s) const { return path / s; }
 };
 

@@ -30,7 +30,11 @@ dir=$1
 kwafe=$2
 # The display and bus libraries behind SDL's video keep allocations past exit; leaks in our own
 # code are checked by the headless runs.
+# SDL's software renderer, and no GL-backed window surface: under a virtual display the GL path is
+# Mesa's software driver, whose worker threads race inside the driver and fail ThreadSanitizer
+# runs at random. The picture is the same; no GL library is loaded at all.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
 "$kwafe" --data-dir "$dir/data" --script "$dir/script.txt" --dump "$dir/end.json" >"$dir/out.txt" 2>"$dir/log.txt" &
 pid=$!
 say() { echo "$*" >>"$dir/driver.txt"; }
@@ -78,9 +82,9 @@ TEST(HostWindow, UnderAVirtualDisplayTheMenuAnswersAClickAndEscapeQuits) {
     if (!haveAssets())
         GTEST_SKIP() << "no asset tree in " << KWAFE_BUILD_DIR << "/assets";
 
-    const fs::path dir = fs::temp_directory_path() / "kwafe_host_window";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    eng::ScratchDir scratch("kwafe-host-window");
+    ASSERT_TRUE(scratch.ok());
+    const fs::path dir = scratch.path();
     std::ofstream(dir / "driver.sh") << kDriver;
     {
         // The state, every quarter second of game time, for the driver to wait on.
@@ -101,7 +105,7 @@ TEST(HostWindow, UnderAVirtualDisplayTheMenuAnswersAClickAndEscapeQuits) {
     EXPECT_EQ(end["messages"], nlohmann::json::array({R"({"calling_method_name":"quitGame"})"}));
     ASSERT_FALSE(end["sounds"].empty());
     EXPECT_EQ(end["sounds"][0], "music/transition.mp3");
-    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+    if (::testing::Test::HasFailure()) scratch.keep();
 }
 
 }  // namespace

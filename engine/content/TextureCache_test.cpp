@@ -1,3 +1,4 @@
+#include "engine/base/ScratchDir.h"
 #include "engine/content/TextureCache.h"
 
 #include <sys/stat.h>
@@ -171,9 +172,9 @@ TEST_F(TextureCacheTest, ShutdownDropsUndeliveredRequestsAndRestarts) {
 
 // A layout or map may name anything; a FIFO would block the decoder for good.
 TEST_F(TextureCacheTest, NonRegularFilesAreRefusedWithoutReading) {
-    char dir[] = "/tmp/kwafe-texcache-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string fifo = std::string(dir) + "/pipe.png";
+    ScratchDir scratch("kwafe-texcache");
+    ASSERT_TRUE(scratch.ok());
+    const std::string fifo = (scratch / "pipe.png").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // Counts what reaches the device: any device decoder (SDL's too) would block on the FIFO.
     struct CountingDevice : NullRenderDevice {
@@ -188,7 +189,7 @@ TEST_F(TextureCacheTest, NonRegularFilesAreRefusedWithoutReading) {
     Director::instance().setRenderDevice(std::move(device));
     TextureCache& tc = TextureCache::instance();
     EXPECT_EQ(tc.addImage(fifo), nullptr);
-    EXPECT_EQ(tc.addImage(dir), nullptr);
+    EXPECT_EQ(tc.addImage(scratch.str()), nullptr);
     int calls = 0;
     tc.addImageAsync(fifo, [&](Texture2D* t) { calls += t ? 100 : 1; });
     step();
@@ -198,8 +199,6 @@ TEST_F(TextureCacheTest, NonRegularFilesAreRefusedWithoutReading) {
     EXPECT_EQ(counting.decodes.load(), 0);
     int w = 0, h = 0;
     EXPECT_FALSE(readImageSize(fifo, w, h));
-    std::remove(fifo.c_str());
-    rmdir(dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ScratchDir.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
@@ -42,7 +43,7 @@ private:
 class PlatformAudio : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("kwafe_audio_" + std::to_string(::getpid()));
+        root_ = scratch_.path();
         fs::create_directories(root_ / "music");
         std::ofstream(root_ / "music/a.mp3") << "a";
         std::ofstream(root_ / "music/b.mp3") << "b";
@@ -62,6 +63,7 @@ protected:
     }
     std::string full(const std::string& name) const { return (root_ / name).string(); }
 
+    eng::ScratchDir scratch_{"kwafe-audio"};
     fs::path root_;
     std::string savedRoot_;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/ScratchDir.h"
 #include "engine/platform/FileUtils.h"
 
 namespace fs = std::filesystem;
@@ -21,17 +22,12 @@ namespace {
 class PlatformFileUtils : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kwafe_fu_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = scratch_.path();
         savedRoot_ = eng::FileUtils::instance().getAssetRoot();
         eng::resetLogErrorCount();
     }
     void TearDown() override {
         eng::FileUtils::instance().setAssetRoot(savedRoot_);
-        fs::remove_all(dir_);
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void put(const std::string& name, const std::string& data) const {
@@ -48,6 +44,7 @@ protected:
         return names;
     }
 
+    eng::ScratchDir scratch_{"kwafe-fu"};
     fs::path dir_;
     std::string savedRoot_;
 };

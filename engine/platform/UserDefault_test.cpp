@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/ScratchDir.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -21,10 +22,8 @@ class PlatformUserDefault : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = eng::FileUtils::instance().getWritablePath();
-        dir_ = fs::temp_directory_path() /
-               ("kwafe_ud_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        // A folder that does not exist yet, inside this test's own scratch folder.
+        dir_ = scratch_ / "data";
         use(dir_);
         eng::resetLogErrorCount();
     }
@@ -44,6 +43,7 @@ protected:
         return nlohmann::json::parse(in, nullptr, false);
     }
 
+    eng::ScratchDir scratch_{"kwafe-ud"};
     fs::path dir_;
     std::string saved_;
 };

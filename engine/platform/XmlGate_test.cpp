@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ScratchDir.h"
 #include "engine/base/Log.h"
 #include "engine/platform/XmlGate.h"
 
@@ -199,7 +200,8 @@ TEST(PlatformXmlGate, HostileInputsDoNotReachKnownParserFaults) {
 
 TEST(PlatformXmlGate, LoadsFilesThroughFileUtils) {
     namespace fs = std::filesystem;
-    const fs::path file = fs::temp_directory_path() / ("kwafe_xml_" + std::to_string(::getpid()) + ".xml");
+    eng::ScratchDir scratch("kwafe-xml");
+    const fs::path file = scratch / "list.xml";
     std::ofstream(file) << "<list><m id=\"3\"/></list>";
     auto doc = eng::loadXmlFile(file.string(), TIXML_ENCODING_UTF8);
     ASSERT_NE(doc, nullptr);

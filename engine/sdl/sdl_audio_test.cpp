@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/ScratchDir.h"
 #include "engine/base/Log.h"
 #include "engine/sdl/SdlAudio.h"
 
@@ -56,8 +57,8 @@ TEST(SdlAudio, LoopingMusicAndEffectsByIdWithVolumeOnADevice) {
     DriverScope dummy("dummy");
     auto backend = createSdlAudioBackend();
     ASSERT_NE(backend, nullptr) << "SDL's dummy audio driver did not open";
-    const fs::path dir = fs::temp_directory_path() / "kwafe_sdl_audio";
-    fs::create_directories(dir);
+    ScratchDir scratch("kwafe-sdl-audio");
+    const fs::path dir = scratch.path();
     const std::string wav = writeWav(dir / "tone.wav");
 
     backend->playMusic(wav, true);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/base/ScratchDir.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Texture2D.h"
@@ -115,7 +116,8 @@ TEST_F(SdlDeviceTest, CaptureDrawsOffScreenWithoutTouchingTheOutput) {
     EXPECT_EQ(at(shot, 400, 240), (Color4B{0, 0, 0, 255}));
     EXPECT_EQ(at(dev.readPixels(), 5, 5), (Color4B{0, 0, 255, 255}));
 
-    const std::string png = (std::filesystem::temp_directory_path() / "kwafe_sdl_capture.png").string();
+    ScratchDir scratch("kwafe-sdl");
+    const std::string png = (scratch / "capture.png").string();
     ASSERT_TRUE(savePng(shot, png));
     DecodedImage back = dev.decodeImage(png);
     ASSERT_EQ(back.width, 800);
@@ -125,7 +127,8 @@ TEST_F(SdlDeviceTest, CaptureDrawsOffScreenWithoutTouchingTheOutput) {
 
 TEST_F(SdlDeviceTest, BadImagesAreRefusedWithALog) {
     resetLogErrorCount();
-    const std::string junk = (std::filesystem::temp_directory_path() / "kwafe_sdl_junk.png").string();
+    ScratchDir scratch("kwafe-sdl");
+    const std::string junk = (scratch / "junk.png").string();
     if (FILE* f = std::fopen(junk.c_str(), "wb")) {
         std::fputs("\x89PNG\r\n\x1a\n not really", f);
         std::fclose(f);

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include "engine/base/ScratchDir.h"
 #include "engine/platform/FileUtils.h"
 
 class ScopedDataDir {
 public:
     ScopedDataDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kwafe-data-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+        path_ = scratch_.str();
         auto& fu = eng::FileUtils::instance();
         oldWritable_ = fu.getWritablePath();
         oldAssets_ = fu.getAssetRoot();
@@ -22,8 +22,6 @@ public:
         auto& fu = eng::FileUtils::instance();
         fu.setWritablePath(oldWritable_);
         fu.setAssetRoot(oldAssets_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
     }
     ScopedDataDir(const ScopedDataDir&) = delete;
     ScopedDataDir& operator=(const ScopedDataDir&) = delete;
@@ -42,6 +40,7 @@ public:
     }
 
 private:
+    eng::ScratchDir scratch_{"kwafe-data"};
     std::string path_, oldWritable_, oldAssets_;
 };
 

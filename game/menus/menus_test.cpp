@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/ScratchDir.h"
 #include "engine/content/LabelAtlas.h"
 #include "engine/content/LabelTTF.h"
 #include "engine/content/Menu.h"
@@ -68,10 +69,7 @@ public:
         eng::Director& d = eng::Director::instance();
         d.reset();
         d.setRenderDevice(std::make_unique<eng::NullRenderDevice>());
-        dir_ = fs::temp_directory_path() / ("kwafe_menus_" + std::to_string(::getpid()) + "_" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = scratch_.path();
         eng::FileUtils::instance().setAssetRoot(KWAFE_BUILD_DIR "/assets");
         eng::FileUtils::instance().setWritablePath(dir_.string());
         eng::UserDefault::instance().reset();
@@ -101,7 +99,6 @@ public:
         eng::Director::instance().reset();
         eng::UserDefault::instance().reset();
         ToolsFun::releaseTools();
-        fs::remove_all(dir_);
     }
 
     static HeroConfigData* hero() { return HeroConfigData::sharedHeroConfigData(); }
@@ -156,6 +153,7 @@ public:
     std::string savedSettings() const { return readFile(dir_ / "setting.xml"); }
     const std::vector<std::string>& sounds() const { return eng::Audio::instance().playedEffects(); }
 
+    eng::ScratchDir scratch_{"kwafe-menus"};
     fs::path dir_;
 };
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ScratchDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -393,15 +395,14 @@ TEST(AssetTree, AtlasesParticlesAndLotteryLayoutAreUsable) {
 }
 
 TEST(AssetTree, GenerationIsDeterministic) {
-  fs::path tmp = fs::temp_directory_path() / ("kwafe-assetgen-test-" + std::to_string(::getpid()));
-  fs::remove_all(tmp);
+  eng::ScratchDir scratch("kwafe-assetgen");
+  const fs::path tmp = scratch / "tree";
   std::string cmd = std::string("\"") + ASSETGEN_EXE + "\" --out \"" + tmp.string() + "\"";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   // The build's tree was written by the same generator in another run: every byte must agree.
   std::vector<std::string> files = manifest()["files"];
   files.push_back("manifest.json");
   for (const auto& rel : files) EXPECT_EQ(slurp(tmp / rel), slurp(kRoot / rel)) << rel << " differs between runs";
-  fs::remove_all(tmp);
 }
 
 // Frame names of a frame sheet, read from the sheet itself; empty for other property lists.
