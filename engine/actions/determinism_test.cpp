@@ -76,6 +76,11 @@ TEST(Determinism, GoldenSceneHash) {
         n->runAction(Sequence::create(EaseSineInOut::create(MoveBy::create(0.8f, {-300, -200})), RemoveSelf::create()));
     }, 0.25f, 12, 0.5f);
 
+    // An effect that draws from the effects' source every frame: it must not change what the
+    // game's source gives the wave above (the hash stays), and both sources end at fixed states.
+    double sparkle = 0;
+    tapper->schedule("sparkle", [&](float) { sparkle += randomMinus1To1(); });
+
     d.runWithScene(scene);
     uint64_t h = 1469598103934665603ULL;
     using P = TouchDispatcher::Phase;
@@ -90,6 +95,11 @@ TEST(Determinism, GoldenSceneHash) {
     char hex[20];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
     EXPECT_EQ(std::string(hex), "c942f45dc0d4bdb9") << "scene state hash changed";
+    std::snprintf(hex, sizeof hex, "%012llx", static_cast<unsigned long long>(gameRandom().state()));
+    EXPECT_EQ(std::string(hex), "8863142220fd") << "the game's random sequence changed";
+    std::snprintf(hex, sizeof hex, "%012llx", static_cast<unsigned long long>(effectRandom().state()));
+    EXPECT_EQ(std::string(hex), "b2c3f478376b") << "the effects' random sequence changed";
+    EXPECT_NE(sparkle, 0.0);
     d.reset();
 }
 

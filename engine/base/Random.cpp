@@ -1,24 +1,27 @@
 #include "engine/base/Random.h"
 
 namespace eng {
-namespace {
-constexpr uint64_t kMask = (uint64_t(1) << 48) - 1;
-constexpr uint64_t kA = 0x5DEECE66DULL;
-constexpr uint64_t kC = 0xB;
-uint64_t gState = 0x1234ABCD330EULL;  // srand48(0x1234ABCD)
 
-uint64_t step() {
-    gState = (kA * gState + kC) & kMask;
-    return gState;
+Random48& gameRandom() {
+    static Random48 r;
+    return r;
 }
-}  // namespace
 
-void seedRandom(long seed) { gState = ((uint64_t(uint32_t(seed)) << 16) | 0x330E) & kMask; }
+Random48& effectRandom() {
+    static Random48 r(0x5EEDEFFC);
+    return r;
+}
 
-long random48() { return long(step() >> 17); }
+void seedRandom(long seed) {
+    gameRandom().seed48(seed);
+    // Any fixed mix that differs from the game's seed: the two sequences must not be the same.
+    effectRandom().seed48(long(uint32_t(seed) * 2654435761u ^ 0x5EEDEFFCu));
+}
 
-double randomUnit() { return double(step()) / double(uint64_t(1) << 48); }
+long random48() { return gameRandom().next(); }
 
-float randomMinus1To1() { return float(randomUnit() * 2.0 - 1.0); }
+double randomUnit() { return gameRandom().unit(); }
+
+float randomMinus1To1() { return effectRandom().minus1To1(); }
 
 }  // namespace eng

@@ -46,6 +46,34 @@ TEST(Random, MatchesTheC48BitGenerator) {
     }
 }
 
+// Effects draw from their own source: however many they take, the game's sequence is the same,
+// and both sequences are fixed by the seed alone.
+TEST(Random, EffectsDrawFromTheirOwnSourceAndBothFollowTheSeed) {
+    eng::seedRandom(7);
+    std::vector<long> plain;
+    for (int i = 0; i < 50; ++i) plain.push_back(eng::random48());
+    const float firstEffect = [] { eng::seedRandom(7); return eng::randomMinus1To1(); }();
+
+    for (int effectsPerDraw : {1, 3, 17}) {
+        eng::seedRandom(7);
+        std::vector<long> mixed;
+        float effect = 0;
+        for (int i = 0; i < 50; ++i) {
+            for (int k = 0; k < effectsPerDraw; ++k) {
+                const float e = eng::randomMinus1To1();
+                if (i == 0 && k == 0) effect = e;
+                ASSERT_TRUE(e >= -1.0f && e < 1.0f);
+            }
+            mixed.push_back(eng::random48());
+        }
+        EXPECT_EQ(mixed, plain) << effectsPerDraw << " effect draws between game draws";
+        EXPECT_EQ(effect, firstEffect);
+    }
+    // The two sources are not one sequence under two names.
+    eng::seedRandom(7);
+    EXPECT_NE(eng::effectRandom().state(), eng::gameRandom().state());
+}
+
 TEST(Assert, ReportsMessageAndPositionWithoutStopping) {
     std::vector<std::string> lines;
     eng::setLogSink([&](eng::LogLevel, const std::string& l) { lines.push_back(l); });
