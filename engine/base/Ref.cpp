@@ -10,6 +10,7 @@ namespace eng {
 Ref::~Ref() = default;
 
 void Ref::release() {
+    ENG_CHECK_ENGINE_THREAD("release");
     ENG_ASSERT(refCount_ > 0, "release of an object without references");
     if (refCount_ == 0) return;
     if (--refCount_ == 0) delete this;

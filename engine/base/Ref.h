@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/base/Thread.h"
+
 namespace eng {
 
 class Ref {
@@ -12,7 +14,10 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain() { ++refCount_; }
+    void retain() {
+        ENG_CHECK_ENGINE_THREAD("retain");
+        ++refCount_;
+    }
     void release();
     Ref* autorelease();
     uint32_t getReferenceCount() const { return refCount_; }

@@ -8,9 +8,8 @@
 namespace eng {
 
 ActionManager::Element* ActionManager::find(Node* target) const {
-    for (auto& e : elements_)
-        if (e->target == target) return e.get();
-    return nullptr;
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -19,6 +18,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!e) {
         elements_.push_back(std::make_unique<Element>(Element{target, {}, paused}));
         e = elements_.back().get();
+        index_[target] = e;
     }
     e->actions.emplace_back(action);
     action->startWithTarget(target);
@@ -26,14 +26,15 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    for (auto& e : elements_)
-        for (auto& a : e->actions)
-            if (a.get() == action) {
-                RefPtr<Action> hold = a;
-                a.reset();
-                hold->stop();
-                return;
-            }
+    Element* e = find(action->getOriginalTarget());
+    if (!e) return;
+    for (auto& a : e->actions)
+        if (a.get() == action) {
+            RefPtr<Action> hold = a;
+            a.reset();
+            hold->stop();
+            return;
+        }
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -48,23 +49,30 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    Element* e = find(target);
-    if (!e) return;
+    auto it = index_.find(target);
+    if (it == index_.end()) return;
+    Element* e = it->second;
+    index_.erase(it);
+    e->gone = true;
+    dirty_ = true;
     std::vector<RefPtr<Action>> stopped;
     for (auto& a : e->actions)
         if (a) stopped.push_back(std::move(a));
-    for (auto& a : e->actions) a.reset();
+    e->actions.clear();
     for (auto& a : stopped) a->stop();
-    if (!updating_) {
-        elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
-                                       [target](const auto& x) { return x->target == target; }),
-                        elements_.end());
-    }
+    if (!updating_) compact();
+}
+
+void ActionManager::compact() {
+    if (!dirty_) return;
+    dirty_ = false;
+    std::erase_if(elements_, [](const auto& e) { return e->gone; });
 }
 
 void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
-    for (auto& e : elements_) targets.push_back(e->target);
+    for (auto& e : elements_)
+        if (!e->gone) targets.push_back(e->target);
     for (Node* t : targets) removeAllActionsFromTarget(t);
 }
 
@@ -93,9 +101,11 @@ void ActionManager::update(float dt) {
     updating_ = true;
     for (size_t i = 0, n = elements_.size(); i < n; ++i) {
         Element* e = elements_[i].get();
-        if (e->paused) continue;
+        if (e->paused || e->gone) continue;
+        // An action may remove its node from the tree and so drop its last owner.
+        RefPtr<Node> hold(e->target);
         // Actions started while this loop runs get their first step next frame.
-        for (size_t j = 0, m = e->actions.size(); j < m; ++j) {
+        for (size_t j = 0, m = e->actions.size(); j < m && !e->gone; ++j) {
             RefPtr<Action> a = e->actions[j];
             if (!a) continue;
             a->step(dt);
@@ -107,11 +117,16 @@ void ActionManager::update(float dt) {
         }
     }
     updating_ = false;
-    for (auto& e : elements_)
-        e->actions.erase(std::remove_if(e->actions.begin(), e->actions.end(), [](const auto& a) { return !a; }),
-                         e->actions.end());
-    elements_.erase(std::remove_if(elements_.begin(), elements_.end(), [](const auto& e) { return e->actions.empty(); }),
-                    elements_.end());
+    for (auto& e : elements_) {
+        if (e->gone) continue;
+        std::erase_if(e->actions, [](const auto& a) { return !a; });
+        if (e->actions.empty()) {
+            index_.erase(e->target);
+            e->gone = true;
+            dirty_ = true;
+        }
+    }
+    compact();
 }
 
 }  // namespace eng

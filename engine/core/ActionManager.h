@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -11,7 +12,8 @@ class Node;
 
 // Runs actions per target in the order the targets first got one; paused targets keep their
 // actions frozen. Safe against actions that add, stop or remove others (or their own node) while
-// they run.
+// they run. A target's actions are found through an index; a target whose actions are all removed
+// leaves the index at once, so a new node that gets a freed one's address starts afresh.
 class ActionManager {
 public:
     void update(float dt);
@@ -32,10 +34,15 @@ private:
         Node* target;
         std::vector<RefPtr<Action>> actions;  // null slots are removed between frames
         bool paused = false;
+        bool gone = false;  // out of the index; dropped from the run order at the next compaction
     };
     Element* find(Node* target) const;
-    std::vector<std::unique_ptr<Element>> elements_;
+    void compact();
+
+    std::vector<std::unique_ptr<Element>> elements_;  // run order: first action's arrival
+    std::unordered_map<Node*, Element*> index_;
     bool updating_ = false;
+    bool dirty_ = false;
 };
 
 }  // namespace eng

@@ -110,6 +110,7 @@ void Director::step(float dt) {
         auto hooks = frameHooks_;
         for (auto& h : hooks) h.second();
     }
+    engineQueue_.drain();
     if (next_) applyPendingScene();
     device_->beginFrame(clear_);
     drawScene();

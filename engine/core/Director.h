@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Thread.h"
 #include "engine/base/Types.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Renderer.h"
@@ -56,6 +57,9 @@ public:
     // completions here): after the scheduler, before a pending scene change. Kept by reset().
     void addFrameHook(const void* owner, std::function<void()> fn);
     void removeFrameHook(const void* owner);
+    // Results from worker threads: posted from any thread, run on the engine thread once a
+    // step (even while paused), after the frame hooks. Workers never touch nodes themselves.
+    TaskQueue& engineQueue() { return engineQueue_; }
 
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actions_; }
@@ -120,6 +124,7 @@ private:
     std::vector<Layer*> keypad_;
     std::unique_ptr<RenderDevice> device_;
     std::vector<std::pair<const void*, std::function<void()>>> frameHooks_;
+    TaskQueue engineQueue_;
 };
 
 }  // namespace eng

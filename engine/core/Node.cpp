@@ -13,6 +13,10 @@ namespace eng {
 namespace {
 unsigned long gArrival = 0;
 constexpr float kDegToRad = 0.017453292519943295f;
+
+// Holds a node for the length of a tree change whose handlers may drop the last other reference.
+// A node already being destroyed (no references left) is not held: that would destroy it twice.
+RefPtr<Node> keepAlive(Node* n) { return n->getReferenceCount() ? RefPtr<Node>(n) : RefPtr<Node>(); }
 }  // namespace
 
 Node::Node() = default;
@@ -40,6 +44,7 @@ void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0); 
 void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kNodeTagInvalid); }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
+    ENG_CHECK_ENGINE_THREAD("addChild");
     ENG_ASSERT(child != nullptr, "addChild: child is null");
     if (!child) return;
     ENG_ASSERT(child->parent_ == nullptr, "addChild: child already has a parent");
@@ -49,8 +54,10 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     insertChild(child, zOrder);
     child->parent_ = this;
     if (running_) {
+        // The child's handlers may remove it, this node, or this node's parent.
+        RefPtr<Node> self = keepAlive(this), hold(child);
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        if (child->parent_ == this && running_) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -63,16 +70,18 @@ void Node::insertChild(Node* child, int zOrder) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
+    ENG_CHECK_ENGINE_THREAD("removeChild");
+    if (!child || child->parent_ != this) return;
+    // Both stay alive until the end: the child's handlers may remove it (then it is done here),
+    // a sibling, or this node itself.
+    RefPtr<Node> self = keepAlive(this), hold(child);
     if (running_) {
         child->onExitTransitionDidStart();
-        child->onExit();
+        if (child->parent_ == this) child->onExit();
     }
-    if (cleanup) child->cleanup();
-    // Find again: onExit handlers may have changed the list.
-    it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    if (cleanup && child->parent_ == this) child->cleanup();
+    if (child->parent_ != this) return;
+    if (auto it = std::find(children_.begin(), children_.end(), child); it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
     child->release();
 }
@@ -86,17 +95,26 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> kids;
-    kids.swap(children_);
-    for (Node* c : kids) {
+    ENG_CHECK_ENGINE_THREAD("removeAllChildren");
+    if (children_.empty()) return;
+    // The children there now go; one that a handler removes on the way is done already, and
+    // one that a handler adds stays.
+    RefPtr<Node> self = keepAlive(this);
+    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    for (auto& c : kids) {
+        if (c->parent_ != this) continue;
         if (running_) {
             c->onExitTransitionDidStart();
-            c->onExit();
+            if (c->parent_ == this) c->onExit();
         }
-        if (cleanup) c->cleanup();
+        if (cleanup && c->parent_ == this) c->cleanup();
+    }
+    for (auto& c : kids) {
+        if (c->parent_ != this) continue;
         c->parent_ = nullptr;
         c->release();
     }
+    std::erase_if(children_, [this](const Node* c) { return c->parent_ != this; });
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -106,6 +124,8 @@ Node* Node::getChildByTag(int tag) const {
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
+    ENG_CHECK_ENGINE_THREAD("reorderChild");
+    if (!child || child->parent_ != this) return;
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
@@ -164,18 +184,19 @@ Vec2 Node::convertTouchToNodeSpaceAR(const Touch* t) const { return convertToNod
 // --- life cycle ----------------------------------------------------------------------------
 
 void Node::onEnter() {
+    RefPtr<Node> self = keepAlive(this);
     running_ = true;
     resumeSchedulerAndActions();
-    // Copy: a child's onEnter may add or remove siblings.
+    // Copy: a child's onEnter may add or remove siblings, or take this node off the stage.
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids)
-        if (c->parent_ == this && !c->running_) c->onEnter();
+        if (c->parent_ == this && running_ && !c->running_) c->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids)
-        if (c->parent_ == this) c->onEnterTransitionDidFinish();
+        if (c->parent_ == this && running_) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
@@ -185,6 +206,7 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
+    RefPtr<Node> self = keepAlive(this);
     pauseSchedulerAndActions();
     running_ = false;
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
@@ -193,6 +215,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    RefPtr<Node> self = keepAlive(this);
     stopAllActions();
     unscheduleAllSelectors();
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
@@ -236,12 +259,12 @@ size_t Node::numberOfRunningActions() const {
 // --- schedules -----------------------------------------------------------------------------
 
 void Node::scheduleUpdate() {
-    scheduler().scheduleUpdate(this, [this](float dt) { update(dt); }, !running_);
+    scheduler().scheduleUpdate(this, [this](float dt) { update(dt); }, !running_, this);
 }
 void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
 
 void Node::schedule(const std::string& key, Callback fn, float interval, unsigned repeat, float delay) {
-    scheduler().schedule(this, key, std::move(fn), interval, repeat, delay, !running_);
+    scheduler().schedule(this, key, std::move(fn), interval, repeat, delay, !running_, this);
 }
 void Node::scheduleOnce(const std::string& key, Callback fn, float delay) {
     schedule(key, std::move(fn), 0, 0, delay);

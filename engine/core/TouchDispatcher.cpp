@@ -21,6 +21,7 @@ void TouchDispatcher::add(std::unique_ptr<Handler> h) {
 void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* d, int priority, bool swallows) {
     auto h = std::make_unique<Handler>();
     h->delegate = d;
+    h->owner = dynamic_cast<Ref*>(d);
     h->targeted = d;
     h->priority = priority;
     h->swallows = swallows;
@@ -30,6 +31,7 @@ void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* d, int priority
 void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* d, int priority) {
     auto h = std::make_unique<Handler>();
     h->delegate = d;
+    h->owner = dynamic_cast<Ref*>(d);
     h->standard = d;
     h->priority = priority;
     h->swallows = false;
@@ -72,34 +74,60 @@ void TouchDispatcher::setEnabled(bool on) {
     enabled_ = on;
 }
 
+TouchDispatcher::Snapshot TouchDispatcher::snapshot() const {
+    Snapshot s;
+    for (auto& h : handlers_) {
+        s.handlers.push_back(h.get());
+        if (h->owner && !h->removed && h->owner->getReferenceCount() > 0) s.holds.emplace_back(h->owner);
+    }
+    return s;
+}
+
+void TouchDispatcher::deliverCancel(const TouchList& touches) {
+    TouchList standard;
+    for (Touch* t : touches)
+        if (standardSeen_.erase(t->id)) standard.push_back(t);
+    ++dispatching_;
+    const Snapshot snap = snapshot();
+    for (Handler* h : snap.handlers) {
+        if (!h->targeted) continue;
+        for (Touch* t : touches) {
+            auto claim = std::find(h->claimed.begin(), h->claimed.end(), t->id);
+            if (claim == h->claimed.end()) continue;
+            h->claimed.erase(claim);
+            if (!h->removed) h->targeted->onTouchCancelled(t);
+        }
+    }
+    if (!standard.empty())
+        for (Handler* h : snap.handlers)
+            if (h->standard && !h->removed) h->standard->onTouchesCancelled(standard);
+    --dispatching_;
+}
+
 void TouchDispatcher::cancelAll() {
     if (touches_.empty()) return;
     ++cancels_;
     std::vector<std::unique_ptr<Touch>> gone;
-    TouchList list, standard;
+    TouchList list;
     for (auto& [id, t] : touches_) {
         list.push_back(t.get());
-        if (standardSeen_.count(id)) standard.push_back(t.get());
         gone.push_back(std::move(t));
     }
     touches_.clear();
+    deliverCancel(list);
     standardSeen_.clear();
-    ++dispatching_;
-    std::vector<Handler*> snapshot;
-    for (auto& h : handlers_) snapshot.push_back(h.get());
-    for (Handler* h : snapshot) {
-        if (!h->targeted) continue;
-        std::vector<int> claimed;
-        claimed.swap(h->claimed);
-        for (Touch* t : list)
-            if (!h->removed && std::find(claimed.begin(), claimed.end(), t->id) != claimed.end())
-                h->targeted->onTouchCancelled(t);
-    }
-    if (!standard.empty())
-        for (Handler* h : snapshot)
-            if (h->standard && !h->removed) h->standard->onTouchesCancelled(standard);
-    --dispatching_;
     for (auto& t : gone) retired_.push_back(std::move(t));
+    if (!dispatching_) retired_.clear();
+    compact();
+}
+
+void TouchDispatcher::cancelTouch(int id) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    std::unique_ptr<Touch> old = std::move(it->second);
+    touches_.erase(it);
+    deliverCancel({old.get()});
+    retired_.push_back(std::move(old));
     if (!dispatching_) retired_.clear();
     compact();
 }
@@ -111,6 +139,10 @@ const Touch* TouchDispatcher::findTouch(int id) const {
 
 void TouchDispatcher::handle(Phase phase, const std::vector<Point>& points) {
     if (!enabled_ || points.empty()) return;
+    // A finger that goes down again without having lifted: its first touch ends as cancelled,
+    // so no receiver keeps a claim that nothing will end.
+    if (phase == Phase::Began)
+        for (const Point& p : points) cancelTouch(p.id);
     const unsigned long cancels = cancels_;
     // Update the touch records first.
     std::vector<Touch*> event;
@@ -136,15 +168,14 @@ void TouchDispatcher::handle(Phase phase, const std::vector<Point>& points) {
     if (event.empty()) return;
 
     ++dispatching_;
-    std::vector<Handler*> snapshot;
-    for (auto& h : handlers_) snapshot.push_back(h.get());
+    const Snapshot snap = snapshot();
     std::vector<Touch*> rest;
     // A receiver may turn input off while it is served: the touches are cancelled then, and
     // nothing more of this event is delivered.
     auto cancelled = [&] { return cancels_ != cancels; };
     for (Touch* t : event) {
         bool swallowed = false;
-        for (Handler* h : snapshot) {
+        for (Handler* h : snap.handlers) {
             if (!h->targeted || cancelled()) break;
             if (h->removed) continue;
             auto claim = std::find(h->claimed.begin(), h->claimed.end(), t->id);
@@ -171,7 +202,7 @@ void TouchDispatcher::handle(Phase phase, const std::vector<Point>& points) {
     if (!rest.empty()) {
         if (phase == Phase::Began)
             for (Touch* t : rest) standardSeen_.insert(t->id);
-        for (Handler* h : snapshot) {
+        for (Handler* h : snap.handlers) {
             if (cancelled()) break;
             if (h->targeted || h->removed) continue;
             switch (phase) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/core/Touch.h"
 
 namespace eng {
@@ -44,6 +45,7 @@ public:
 private:
     struct Handler {
         void* delegate;
+        Ref* owner = nullptr;  // the receiver as a counted object, held while it is served
         TargetedTouchDelegate* targeted = nullptr;
         StandardTouchDelegate* standard = nullptr;
         int priority;
@@ -54,6 +56,17 @@ private:
     };
     void add(std::unique_ptr<Handler> h);
     void compact();
+    // The handlers of one delivery, each receiver held alive until the delivery ends.
+    struct Snapshot {
+        std::vector<Handler*> handlers;
+        std::vector<RefPtr<Ref>> holds;
+    };
+    Snapshot snapshot() const;
+    // Tells claimants of these touches and the standard receivers that saw them begin that they
+    // are cancelled; their claims go.
+    void deliverCancel(const TouchList& touches);
+    // A "began" for a finger that is already down: its old touch is cancelled first.
+    void cancelTouch(int id);
 
     std::vector<std::unique_ptr<Handler>> handlers_;  // sorted: targeted first, then by priority
     std::map<int, std::unique_ptr<Touch>> touches_;

@@ -426,6 +426,45 @@ TEST_F(CoreTest, TargetedPriorityClaimAndSwallow) {
     EXPECT_EQ(log.back(), "std:all-began2");
 }
 
+// A finger reported down twice without going up (a platform that lost the "ended"): the first
+// touch is cancelled for everyone that saw it, so no claim is left that nothing will end.
+TEST_F(CoreTest, ASecondBeganForAFingerThatIsDownCancelsTheFirst) {
+    struct Both : eng::Layer {
+        std::vector<std::string> log;
+        bool onTouchBegan(eng::Touch*) override { log.push_back("began"); return true; }
+        void onTouchMoved(eng::Touch*) override { log.push_back("moved"); }
+        void onTouchEnded(eng::Touch*) override { log.push_back("ended"); }
+        void onTouchCancelled(eng::Touch*) override { log.push_back("cancelled"); }
+        void onTouchesBegan(const eng::TouchList&) override { log.push_back("all-began"); }
+        void onTouchesEnded(const eng::TouchList&) override { log.push_back("all-ended"); }
+        void onTouchesCancelled(const eng::TouchList&) override { log.push_back("all-cancelled"); }
+    };
+    auto* s = runScene();
+    auto make = [&](eng::TouchMode mode) {
+        auto* l = new Both;
+        l->init();
+        l->setTouchMode(mode);
+        l->setSwallowsTouches(false);  // the standard receiver sees the touch too
+        l->setTouchEnabled(true);
+        s->addChild(l);
+        l->release();
+        return l;
+    };
+    Both* claimant = make(eng::TouchMode::OneByOne);
+    Both* standard = make(eng::TouchMode::AllAtOnce);
+    using P = eng::TouchDispatcher::Phase;
+    auto& d = Director::instance();
+    d.handleTouches(P::Began, {{3, {10, 10}}});
+    d.handleTouches(P::Began, {{3, {50, 50}}});
+    d.handleTouches(P::Moved, {{3, {60, 60}}});
+    d.handleTouches(P::Ended, {{3, {60, 60}}});
+    EXPECT_EQ(claimant->log, (std::vector<std::string>{"began", "cancelled", "began", "moved", "ended"}));
+    EXPECT_EQ(standard->log, (std::vector<std::string>{"all-began", "all-cancelled", "all-began", "all-ended"}));
+    EXPECT_EQ(d.getTouchDispatcher().activeTouchCount(), 0u);
+    d.handleTouches(P::Moved, {{3, {70, 70}}});
+    EXPECT_EQ(claimant->log.back(), "ended") << "no stale claim is left behind";
+}
+
 // Claims (and swallows) the fingers that go down on the left half; a standard layer sees the rest.
 struct Fingers : eng::Layer {
     std::vector<std::string> log;
