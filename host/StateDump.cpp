@@ -1,12 +1,7 @@
 #include "host/StateDump.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
-
 #include "engine/base/Log.h"
+#include "engine/core/Describable.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Audio.h"
@@ -18,46 +13,70 @@
 
 namespace host {
 
-std::string className(const eng::Node* node) {
-    if (!node) return "null";
-    const char* mangled = typeid(*node).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    return status == 0 && d ? std::string(d.get()) : std::string(mangled);
-}
-
-const eng::Node* screenOf(const eng::Scene* scene) {
-    if (!scene) return nullptr;
-    if (auto* fade = dynamic_cast<const eng::TransitionFade*>(scene); fade && fade->getInScene())
-        scene = fade->getInScene();
-    for (const eng::Node* c : scene->getChildren())
-        if (dynamic_cast<const eng::Layer*>(c)) return c;
-    return scene;
-}
-
 namespace {
+
+// Screens and boxes are the layers that describe themselves: the engine's own layers (menus,
+// colour layers, widget layers) are neither, nor is a describable node that is no layer.
+const eng::Describable* describedLayer(const eng::Node* node) {
+    return dynamic_cast<const eng::Layer*>(node) ? dynamic_cast<const eng::Describable*>(node) : nullptr;
+}
+
+class JsonStateWriter : public eng::StateWriter {
+public:
+    explicit JsonStateWriter(nlohmann::ordered_json& out) : out_(out) {}
+    void field(std::string_view key, int value) override { out_[std::string(key)] = value; }
+    void field(std::string_view key, double value) override { out_[std::string(key)] = value; }
+    void field(std::string_view key, bool value) override { out_[std::string(key)] = value; }
+    void field(std::string_view key, std::string_view text) override { out_[std::string(key)] = text; }
+    using eng::StateWriter::field;
+
+private:
+    nlohmann::ordered_json& out_;
+};
+
+nlohmann::ordered_json nameOf(const eng::Node* node) {
+    const eng::Describable* d = dynamic_cast<const eng::Describable*>(node);
+    return d ? nlohmann::ordered_json(d->describeName()) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json fieldsOf(const eng::Node* node) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    if (const eng::Describable* d = dynamic_cast<const eng::Describable*>(node)) {
+        JsonStateWriter writer(out);
+        d->describe(writer);
+    }
+    return out;
+}
 
 nlohmann::ordered_json overlaysOf(const eng::Scene* scene) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     const eng::Node* screen = screenOf(scene);
-    if (!screen || screen == scene || !screen->getParent()) return out;
+    if (!screen || !screen->getParent()) return out;
     // A screen may open a box of the game's own inside itself (the main menu's about box):
-    // shown game layers among its children count, in drawing order, before the layers above it.
+    // shown boxes among its children count, in drawing order, before the layers above it.
     for (const eng::Node* c : screen->getChildren())
-        if (c->isVisible() && dynamic_cast<const eng::Layer*>(c) && className(c).rfind("eng::", 0) != 0)
-            out.push_back(className(c));
+        if (const eng::Describable* d = describedLayer(c); d && c->isVisible()) out.push_back(d->describeName());
     bool above = false;
     for (const eng::Node* c : screen->getParent()->getChildren()) {
         if (c == screen) {
             above = true;
             continue;
         }
-        if (above && dynamic_cast<const eng::Layer*>(c)) out.push_back(className(c));
+        if (const eng::Describable* d = describedLayer(c); d && above) out.push_back(d->describeName());
     }
     return out;
 }
 
 }  // namespace
+
+const eng::Node* screenOf(const eng::Scene* scene) {
+    if (!scene) return nullptr;
+    if (auto* fade = dynamic_cast<const eng::TransitionFade*>(scene); fade && fade->getInScene())
+        scene = fade->getInScene();
+    for (const eng::Node* c : scene->getChildren())
+        if (describedLayer(c)) return c;
+    return nullptr;
+}
 
 nlohmann::ordered_json collectState() {
     auto& director = eng::Director::instance();
@@ -66,11 +85,13 @@ nlohmann::ordered_json collectState() {
     d["time"] = director.getTotalTime();
 
     nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
-    for (eng::Scene* s : director.sceneStack()) scenes.push_back(className(screenOf(s)));
+    for (eng::Scene* s : director.sceneStack()) scenes.push_back(nameOf(screenOf(s)));
     d["scenes"] = scenes;
     eng::Scene* top = director.sceneStack().empty() ? nullptr : director.sceneStack().back();
-    d["top"] = top ? nlohmann::ordered_json(className(screenOf(top))) : nlohmann::ordered_json(nullptr);
+    d["top"] = nameOf(screenOf(top));
     d["overlays"] = overlaysOf(top);
+    // Only screens that have fields of their own add the key, so the other dumps stay as they were.
+    if (nlohmann::ordered_json fields = fieldsOf(screenOf(top)); !fields.empty()) d["screen"] = std::move(fields);
 
     addGameStateToDump(d);
 

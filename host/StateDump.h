@@ -12,10 +12,8 @@ class Scene;
 
 namespace host {
 
-// The demangled class name of a node's dynamic type ("LogoLayer", "eng::Scene").
-std::string className(const eng::Node* node);
-// A scene's screen: its first child that is a layer, or the scene itself when it has none. A fade
-// transition stands for the scene it leads to.
+// A scene's screen: its first child that is a layer describing itself (eng::Describable), or null
+// when it has none. A fade transition stands for the scene it leads to.
 const eng::Node* screenOf(const eng::Scene* scene);
 
 nlohmann::ordered_json collectState();

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/Menu.h"
 #include "engine/content/MenuItem.h"
+#include "engine/core/Describable.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/effects/UIWidget.h"
@@ -12,9 +13,15 @@
 namespace host {
 namespace {
 
-// A box of the game's own.
-struct Box : eng::Layer {
-    static Box* create() { return eng::createAutoreleased<Box>(); }
+// A screen or a box of the game's own: a layer that describes itself.
+struct Box : eng::Layer, eng::Describable {
+    static Box* create(const char* name) {
+        Box* b = eng::createAutoreleased<Box>();
+        b->name = name;
+        return b;
+    }
+    const char* describeName() const override { return name; }
+    const char* name = "";
 };
 
 struct UiDumpTest : ::testing::Test {
@@ -33,7 +40,7 @@ struct UiDumpTest : ::testing::Test {
 
 TEST_F(UiDumpTest, ListsShownMenuItemsAndButtonsInDesignPoints) {
     eng::Scene* scene = eng::Scene::create();
-    eng::Layer* screen = eng::Layer::create();
+    Box* screen = Box::create("Screen");
     scene->addChild(screen);
 
     eng::MenuItem* story = item(11, "btn_story.png", {20, 10});
@@ -83,20 +90,58 @@ TEST_F(UiDumpTest, ListsShownMenuItemsAndButtonsInDesignPoints) {
     EXPECT_EQ(list[2]["image"], "start_n.png");
     EXPECT_EQ(list[2]["enabled"], false);  // it ignores touches
 
-    // The screen layer names the scene; layers above it are overlays.
+    // The screen layer names the scene; the boxes above it are overlays, engine layers
+    // (the widget layer) are not. A screen without fields of its own adds no "screen" key.
+    scene->addChild(Box::create("Above"), 6);
     auto state = collectState();
-    EXPECT_EQ(state["top"], "eng::Layer");
-    EXPECT_EQ(state["overlays"], nlohmann::ordered_json::array({"eng::UILayer"}));
+    EXPECT_EQ(state["scenes"], nlohmann::ordered_json::array({"Screen"}));
+    EXPECT_EQ(state["top"], "Screen");
+    EXPECT_EQ(state["overlays"], nlohmann::ordered_json::array({"Above"}));
+    EXPECT_FALSE(state.contains("screen"));
 
-    // So are the game's own boxes opened inside the screen, while shown; its engine layers
-    // (menus, colour layers) are not.
-    screen->addChild(Box::create(), 20);
-    Box* hiddenBox = Box::create();
+    // So are the boxes opened inside the screen, while shown, ahead of those above it; its
+    // engine layers (menus, colour layers) are not.
+    screen->addChild(Box::create("Inside"), 20);
+    Box* hiddenBox = Box::create("Hidden");
     hiddenBox->setVisible(false);
     screen->addChild(hiddenBox, 21);
     screen->addChild(eng::LayerColor::create(eng::Color4B{0, 0, 0, 255}), -1);
-    EXPECT_EQ(collectState()["overlays"],
-              nlohmann::ordered_json::array({"host::(anonymous namespace)::Box", "eng::UILayer"}));
+    EXPECT_EQ(collectState()["overlays"], nlohmann::ordered_json::array({"Inside", "Above"}));
+}
+
+// A screen with fields of its own.
+struct Counter : Box {
+    static Counter* create() { return eng::createAutoreleased<Counter>(); }
+    const char* describeName() const override { return "Counter"; }
+    void describe(eng::StateWriter& w) const override {
+        w.field("count", 3);
+        w.field("speed", 1.5);
+        w.field("open", true);
+        w.field("title", "menu");
+    }
+};
+
+TEST_F(UiDumpTest, TheScreenIsTheFirstLayerDescribingItselfAndItsFieldsAreDumped) {
+    // A scene of engine layers only has no screen to name.
+    eng::Scene* plain = eng::Scene::create();
+    plain->addChild(eng::Layer::create());
+    eng::Director::instance().runWithScene(plain);
+    eng::Director::instance().step(0);
+    auto state = collectState();
+    EXPECT_TRUE(state["top"].is_null()) << state["top"];
+    EXPECT_EQ(state["overlays"], nlohmann::ordered_json::array());
+    EXPECT_FALSE(state.contains("screen"));
+
+    // Engine layers before the screen are passed over; a fade stands for the scene it leads to.
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(eng::LayerColor::create(eng::Color4B{0, 0, 0, 255}));
+    scene->addChild(Counter::create(), 1);
+    eng::Director::instance().replaceScene(eng::TransitionFade::create(0.2f, scene));
+    eng::Director::instance().step(0);
+    state = collectState();
+    ASSERT_TRUE(dynamic_cast<eng::TransitionFade*>(eng::Director::instance().sceneStack().back()));
+    EXPECT_EQ(state["top"], "Counter");
+    EXPECT_EQ(state["screen"].dump(), R"({"count":3,"speed":1.5,"open":true,"title":"menu"})");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 
 namespace eng {
@@ -7,8 +8,9 @@ class Sprite;
 
 // The first screen: the launch image, then the studio logo fading in; 3 s after launch it creates
 // the shared tools and the profile and pushes the main menu scene over itself.
-class LogoLayer : public eng::Layer {
+class LogoLayer : public eng::Layer, public eng::Describable {
 public:
+    const char* describeName() const override { return "LogoLayer"; }
     static eng::Scene* scene();
     static LogoLayer* create();
     bool init();

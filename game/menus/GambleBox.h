@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/base/Ref.h"
+#include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 #include "game/menus/GambleRules.h"
 
@@ -25,8 +26,9 @@ inline constexpr int kSecondDrawPrize[kGambleKindCount] = {1500, 6, 12};
 inline constexpr float kGambleSpinFrameTime = 0.1f;
 inline constexpr int kGambleSpinLoops = 5;
 
-class GambleBox : public eng::Layer {
+class GambleBox : public eng::Layer, public eng::Describable {
 public:
+    const char* describeName() const override { return "GambleBox"; }
     static GambleBox* create();
     bool init();
     ~GambleBox() override;

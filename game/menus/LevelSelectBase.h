@@ -1,6 +1,7 @@
 #pragma once
 // What the story and challenge level selections share: the carousel of cards and its touch
 // handling, the back and lottery items, the lottery overlay with its close call-back, the back key.
+#include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 #include "game/menus/LevelCarousel.h"
 
@@ -16,7 +17,7 @@ inline constexpr int kLevelLockTag = 10086;
 // The frames and backgrounds shared by both level selections.
 void addLevelSelectDecoration(eng::Layer* layer, float W, float H);
 
-class LevelSelectBase : public eng::Layer {
+class LevelSelectBase : public eng::Layer, public eng::Describable {
 public:
     void toReturn(eng::Ref* sender);
     void goGamble(eng::Ref* sender);

@@ -10,6 +10,7 @@ class Sprite;
 
 class LevelSelectChallengeLayer : public LevelSelectBase {
 public:
+    const char* describeName() const override { return "LevelSelectChallengeLayer"; }
     static eng::Scene* scene();
     static LevelSelectChallengeLayer* create();
     bool init();

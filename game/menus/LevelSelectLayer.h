@@ -5,6 +5,7 @@
 
 class LevelSelectLayer : public LevelSelectBase {
 public:
+    const char* describeName() const override { return "LevelSelectLayer"; }
     static eng::Scene* scene();
     static LevelSelectLayer* create();
     bool init();

@@ -1,5 +1,6 @@
 #pragma once
 // The hub screen: the three modes, the lottery, the sound switches, more games and the about box.
+#include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 
 namespace eng {
@@ -22,8 +23,9 @@ enum MainMenuTag {
 // The off marker on the music and effect items.
 inline constexpr int kSoundOffMarkerTag = 10086;
 
-class MainMenu : public eng::Layer {
+class MainMenu : public eng::Layer, public eng::Describable {
 public:
+    const char* describeName() const override { return "MainMenu"; }
     static MainMenu* create();
     MainMenu();
     bool init();

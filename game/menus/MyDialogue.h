@@ -4,6 +4,7 @@
 // at the window centre) and adds it, usually at z-order 20.
 #include <string>
 
+#include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 
 namespace eng {
@@ -13,8 +14,9 @@ class MenuItem;
 class Sprite;
 }  // namespace eng
 
-class MyDialogue : public eng::Layer {
+class MyDialogue : public eng::Layer, public eng::Describable {
 public:
+    const char* describeName() const override { return "MyDialogue"; }
     static MyDialogue* create();
     bool init();
 

@@ -3,6 +3,7 @@
 // consumable sprints and protective covers, the coin and diamond totals, start and back.
 #include <string>
 
+#include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 #include "game/frame/StringKey.h"
 
@@ -16,8 +17,9 @@ class Sprite;
 // What a sprint or a protective cover costs, in coins.
 inline constexpr int kConsumablePrice = 1500;
 
-class StoreScene : public eng::Layer {
+class StoreScene : public eng::Layer, public eng::Describable {
 public:
+    const char* describeName() const override { return "StoreScene"; }
     static eng::Scene* scene();
     static StoreScene* create();
     bool init();
