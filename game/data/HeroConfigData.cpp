@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <type_traits>
-#include <vector>
 
 #include <tinyxml.h>
 
@@ -12,37 +11,6 @@
 #include "game/data/DataText.h"
 
 namespace {
-
-template <class Int>
-struct IntField {
-    std::string name;
-    Int* value;
-};
-
-// Every integer field with its saved name, in file order (after the three texts).
-template <class Data, class Int = std::conditional_t<std::is_const_v<Data>, const int, int>>
-std::vector<IntField<Int>> intFields(Data& d) {
-    std::vector<IntField<Int>> f = {
-        {"scoreRecord", &d.scoreRecord},
-        {"coinTotal", &d.coinTotal},
-        {"diamondTotal", &d.diamondTotal},
-        {"character", &d.character},
-        {"knife", &d.knife},
-        {"sprint", &d.sprint},
-        {"protectCover", &d.protectCover},
-        {"currentLevel", &d.currentLevel},
-        {"currentChallengeLevelBig", &d.currentChallengeLevelBig},
-        {"currentChallengeLevelSmall", &d.currentChallengeLevelSmall},
-    };
-    for (int i = 0; i < kCharacterCount; ++i) f.push_back({"characterLevel" + std::to_string(i), &d.characterLevel[i]});
-    for (int i = 0; i < kStoryLevelCount; ++i) f.push_back({"levelState" + std::to_string(i), &d.levelState[i]});
-    for (int i = 0; i < kStoryLevelCount; ++i) f.push_back({"levelStar" + std::to_string(i), &d.levelStar[i]});
-    for (int i = 0; i < kCharacterCount; ++i) f.push_back({"characterState" + std::to_string(i), &d.characterState[i]});
-    for (int j = 0; j < kChallengeBigCount; ++j)
-        for (int k = 0; k < kChallengeSmallCount; ++k)
-            f.push_back({"levelChallengeState" + std::to_string(j) + std::to_string(k), &d.levelChallengeState[j][k]});
-    return f;
-}
 
 void clampField(const std::string& name, int& v, int lo, int hi) {
     if (v >= lo && v <= hi) return;
@@ -82,10 +50,7 @@ std::string HeroConfigData::toXml() const {
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
     doc.LinkEndChild(new TiXmlComment("personalInfo"));
     auto* e = new TiXmlElement("personalInfo");
-    e->SetAttribute("userId", userId);
-    e->SetAttribute("loginTime", loginTime);
-    e->SetAttribute("url", url);
-    for (const auto& f : intFields(*this)) e->SetAttribute(f.name, *f.value);
+    visitFields(*this, [e](const std::string& name, const auto& field, size_t = 0) { e->SetAttribute(name, field); });
     doc.LinkEndChild(e);
     return printXml(doc);
 }
@@ -107,16 +72,17 @@ bool HeroConfigData::parseXml(std::string_view text, const std::string& what) {
         eng::logError("HeroConfigData: %s is not a profile, keeping the current values", what.c_str());
         return false;
     }
-    // By position: the file is the one writeData() wrote, so names are not compared.
+    // By position: the file is the one writeData() wrote, so names are not compared. Fields past
+    // the last attribute keep their values.
     const TiXmlAttribute* a = doc->RootElement()->FirstAttribute();
-    std::string* texts[3] = {&userId, &loginTime, &url};
-    const size_t limits[3] = {kUserIdChars, kLoginTimeChars, kUrlChars};
-    for (int i = 0; i < 3 && a; ++i, a = a->Next()) *texts[i] = cutToChars(a->ValueStr(), limits[i]);
-    for (const auto& f : intFields(*this)) {
-        if (!a) break;
-        *f.value = dataTextToInt(a->Value());
+    visitFields(*this, [&a](const std::string&, auto& field, size_t maxChars = 0) {
+        if (!a) return;
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>)
+            field = cutToChars(a->ValueStr(), maxChars);
+        else
+            field = dataTextToInt(a->Value());
         a = a->Next();
-    }
+    });
     clampIndices();
     return true;
 }

@@ -61,6 +61,38 @@ public:
     // Run-time only: 0 story, 1 challenge, 2 endless. Read by the loading thread.
     std::atomic<int> gameMode{0};
 
+    // Calls visit(name, field) for every saved field of d (a HeroConfigData, const or not), in
+    // file order; the name is the saved one (a literal or a std::string) and the texts come with
+    // their longest length in characters as a third argument. The file's writer and reader and
+    // the state dump all go through it, so a field added here is in all three.
+    template <class Self, class Visitor>
+    static void visitFields(Self& d, Visitor&& visit);
+
 private:
     void clampIndices();
 };
+
+template <class Self, class Visitor>
+void HeroConfigData::visitFields(Self& d, Visitor&& visit) {
+    using std::to_string;
+    visit("userId", d.userId, kUserIdChars);
+    visit("loginTime", d.loginTime, kLoginTimeChars);
+    visit("url", d.url, kUrlChars);
+    visit("scoreRecord", d.scoreRecord);
+    visit("coinTotal", d.coinTotal);
+    visit("diamondTotal", d.diamondTotal);
+    visit("character", d.character);
+    visit("knife", d.knife);
+    visit("sprint", d.sprint);
+    visit("protectCover", d.protectCover);
+    visit("currentLevel", d.currentLevel);
+    visit("currentChallengeLevelBig", d.currentChallengeLevelBig);
+    visit("currentChallengeLevelSmall", d.currentChallengeLevelSmall);
+    for (int i = 0; i < kCharacterCount; ++i) visit("characterLevel" + to_string(i), d.characterLevel[i]);
+    for (int i = 0; i < kStoryLevelCount; ++i) visit("levelState" + to_string(i), d.levelState[i]);
+    for (int i = 0; i < kStoryLevelCount; ++i) visit("levelStar" + to_string(i), d.levelStar[i]);
+    for (int i = 0; i < kCharacterCount; ++i) visit("characterState" + to_string(i), d.characterState[i]);
+    for (int j = 0; j < kChallengeBigCount; ++j)
+        for (int k = 0; k < kChallengeSmallCount; ++k)
+            visit("levelChallengeState" + to_string(j) + to_string(k), d.levelChallengeState[j][k]);
+}

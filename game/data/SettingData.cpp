@@ -29,8 +29,7 @@ std::string SettingData::toXml() const {
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
     doc.LinkEndChild(new TiXmlComment("shoppingRecord"));
     auto* e = new TiXmlElement("shoppingRecord");
-    e->SetAttribute("musicEnabled", musicEnabled);
-    e->SetAttribute("effectEnabled", effectEnabled);
+    visitFields(*this, [e](const char* name, int value) { e->SetAttribute(name, value); });
     doc.LinkEndChild(e);
     return printXml(doc);
 }
@@ -53,7 +52,8 @@ bool SettingData::parseXml(std::string_view text, const std::string& what) {
         return false;
     }
     const TiXmlElement* e = doc->RootElement();
-    if (const char* v = e->Attribute("musicEnabled")) musicEnabled = dataTextToInt(v);
-    if (const char* v = e->Attribute("effectEnabled")) effectEnabled = dataTextToInt(v);
+    visitFields(*this, [e](const char* name, int& field) {
+        if (const char* v = e->Attribute(name)) field = dataTextToInt(v);
+    });
     return true;
 }

@@ -26,4 +26,12 @@ public:
 
     int effectEnabled = 1;
     int musicEnabled = 1;
+
+    // Calls visit(name, field) for each saved field of d (a SettingData, const or not) by its
+    // saved name, in file order: the file's writer and reader and the state dump all go through it.
+    template <class Self, class Visitor>
+    static void visitFields(Self& d, Visitor&& visit) {
+        visit("musicEnabled", d.musicEnabled);
+        visit("effectEnabled", d.effectEnabled);
+    }
 };

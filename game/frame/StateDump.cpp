@@ -1,10 +1,7 @@
 #include "game/frame/StateDump.h"
 
-#include <charconv>
 #include <filesystem>
-#include <set>
 
-#include "engine/platform/XmlGate.h"
 #include "game/data/HeroConfigData.h"
 #include "game/data/SettingData.h"
 #include "game/frame/GlobalState.h"
@@ -18,19 +15,11 @@ bool exists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-nlohmann::ordered_json profileJson(const HeroConfigData& d) {
-    // The saved text is the one list of saved names; texts stay strings, the rest are numbers.
-    static const std::set<std::string> kTexts = {"userId", "loginTime", "url"};
+// The saved fields by their saved names, as the record's own visitor lists them.
+template <class Record>
+nlohmann::ordered_json fieldsJson(const Record& r) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    auto doc = eng::parseXml(d.toXml(), "profile dump");
-    if (!doc || !doc->RootElement()) return nullptr;
-    for (const TiXmlAttribute* a = doc->RootElement()->FirstAttribute(); a; a = a->Next()) {
-        const std::string name = a->Name(), value = a->Value();
-        int n = 0;
-        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (!kTexts.count(name) && ec == std::errc() && end == value.data() + value.size()) out[name] = n;
-        else out[name] = value;
-    }
+    Record::visitFields(r, [&out](const std::string& name, const auto& field, size_t = 0) { out[name] = field; });
     return out;
 }
 
@@ -43,14 +32,14 @@ void addGameStateToDump(nlohmann::ordered_json& dump) {
     if (HeroConfigData::s_sharedHeroConfigData || exists(HeroConfigData::filePath())) {
         const HeroConfigData* d = HeroConfigData::sharedHeroConfigData();
         dump["game_mode"] = d->gameMode.load();
-        dump["profile"] = profileJson(*d);
+        dump["profile"] = fieldsJson(*d);
     } else {
         dump["game_mode"] = 0;
         dump["profile"] = nullptr;
     }
     if (SettingData::s_sharedSettingData || exists(SettingData::filePath())) {
         const SettingData* s = SettingData::sharedSettingData();
-        dump["settings"] = {{"musicEnabled", s->musicEnabled}, {"effectEnabled", s->effectEnabled}};
+        dump["settings"] = fieldsJson(*s);
     } else {
         dump["settings"] = nullptr;
     }
