@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/XmlGate.h"
+#include "game/data/Counts.h"
 #include "game/data/DataText.h"
 
 namespace {
@@ -90,6 +91,12 @@ bool HeroConfigData::parseXml(std::string_view text, const std::string& what) {
 // Values that index tables elsewhere (store records, level lists, star and state pictures) are
 // kept inside those tables, so a hand-edited or damaged file cannot send a reader out of bounds.
 void HeroConfigData::clampIndices() {
+    // Counts the player owns: never negative, never past the top of the range.
+    clampField("scoreRecord", scoreRecord, 0, kCountMax);
+    clampField("coinTotal", coinTotal, 0, kCountMax);
+    clampField("diamondTotal", diamondTotal, 0, kCountMax);
+    clampField("sprint", sprint, 0, kCountMax);
+    clampField("protectCover", protectCover, 0, kCountMax);
     clampField("character", character, 0, kCharacterCount - 1);
     clampField("knife", knife, 0, kKnifeCount - 1);
     clampField("currentLevel", currentLevel, 0, kStoryLevelCount - 1);
@@ -106,14 +113,18 @@ void HeroConfigData::clampIndices() {
     for (int j = 0; j < kChallengeBigCount; ++j)
         for (int k = 0; k < kChallengeSmallCount; ++k)
             clampField("levelChallengeState" + std::to_string(j) + std::to_string(k), levelChallengeState[j][k], 0, 2);
-    // The hero's record is [character * 5 + characterLevel[character]]: the selected character
-    // must be owned, else that index falls before its own records.
-    if (characterLevel[character] < 0) {
-        eng::logError("HeroConfigData: selected character %d is not owned, character 0 selected", character);
-        character = 0;
-        if (characterLevel[0] < 0) {
-            eng::logError("HeroConfigData: character 0 has no level, set to 0");
-            characterLevel[0] = 0;
-        }
+    // A selected character that is not owned is kept: the store keeps the browsed choice, and
+    // heroRecordIndex() is the one place that needs an owned one.
+}
+
+int HeroConfigData::heroRecordIndex() const {
+    int c = character;
+    if (characterLevel[c] < 0) {
+        // The lowest owned character plays; with none owned, the first record.
+        c = 0;
+        while (c < kCharacterCount && characterLevel[c] < 0) ++c;
+        if (c == kCharacterCount) return 0;
+        eng::log("HeroConfigData: character %d is not owned, character %d plays", character, c);
     }
+    return c * kCharacterLevelCount + characterLevel[c];
 }

@@ -38,6 +38,11 @@ public:
 
     static std::string filePath();  // writable directory + "HeroConfig.xml"
 
+    // The hero's record in the character-level table (character * 5 + its level): the selected
+    // character's when it is owned, else the lowest owned character's (logged). The selection
+    // itself may name a character that is only browsed in the store.
+    int heroRecordIndex() const;
+
     // Saved fields, in file order.
     std::string userId = "-1";
     std::string loginTime = "-1";

@@ -145,8 +145,13 @@ TEST(HeroConfigData, TextsAreCutTo19And99Characters) {
 TEST(HeroConfigData, OutOfRangeIndicesAreClampedWithAMessage) {
     struct Case { const char* name; const char* value; int HeroConfigData::*field; int expected; };
     const Case cases[] = {
-        {"character", "9", &HeroConfigData::character, 0},  // 3 is clamped, then not owned -> 0
+        {"character", "9", &HeroConfigData::character, 3},
         {"character", "-4", &HeroConfigData::character, 0},
+        {"coinTotal", "-5", &HeroConfigData::coinTotal, 0},
+        {"diamondTotal", "-2147483648", &HeroConfigData::diamondTotal, 0},
+        {"sprint", "-1", &HeroConfigData::sprint, 0},
+        {"protectCover", "99999999999", &HeroConfigData::protectCover, 2147483647},
+        {"scoreRecord", "-7", &HeroConfigData::scoreRecord, 0},
         {"knife", "7", &HeroConfigData::knife, 6},
         {"knife", "-1", &HeroConfigData::knife, 0},
         {"currentLevel", "8", &HeroConfigData::currentLevel, 7},
@@ -177,13 +182,30 @@ TEST(HeroConfigData, OutOfRangeIndicesAreClampedWithAMessage) {
     EXPECT_EQ(d.characterState[3], 2);
     EXPECT_EQ(d.levelChallengeState[7][2], 2);
 
-    // A selected character that is not owned would index before its own store records.
+    // A selected character that is only browsed (not owned) is kept; the hero's record falls
+    // back to an owned character's, never before its own records.
     HeroConfigData s;
+    eng::resetLogErrorCount();
     ASSERT_TRUE(s.parseXml(profileText(defaultsWith({{"character", "2"}}))));
-    EXPECT_EQ(s.character, 0);
+    EXPECT_EQ(s.character, 2);
+    EXPECT_EQ(eng::logErrorCount(), 0);
+    EXPECT_EQ(s.heroRecordIndex(), 0 * kCharacterLevelCount + 0);
     HeroConfigData owned;
     ASSERT_TRUE(owned.parseXml(profileText(defaultsWith({{"character", "2"}, {"characterLevel2", "3"}}))));
     EXPECT_EQ(owned.character, 2);
+    EXPECT_EQ(owned.heroRecordIndex(), 2 * kCharacterLevelCount + 3);
+}
+
+// The store keeps the browsed character; the next start must not throw the choice away.
+TEST(HeroConfigData, ASavedUnownedCharacterSurvivesARestart) {
+    ScopedDataDir dir;
+    HeroConfigData d;
+    d.character = 3;
+    ASSERT_TRUE(d.writeData());
+    HeroConfigData back;
+    back.readData();
+    EXPECT_EQ(back.character, 3);
+    EXPECT_EQ(back.heroRecordIndex(), 0);
 }
 
 TEST(HeroConfigData, DamagedFileKeepsDefaultsAndIsReplacedWhole) {

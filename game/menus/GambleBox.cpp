@@ -13,6 +13,7 @@
 #include "engine/effects/UIWidget.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/UserDefault.h"
+#include "game/data/Counts.h"
 #include "game/data/HeroConfigData.h"
 #include "game/frame/ToolsFun.h"
 #include "game/menus/MenuCommon.h"
@@ -215,7 +216,8 @@ void GambleBox::gambleEnd(eng::Node* spinSprite) {
         prizeLabels_[kind]->setVisible(true);
     }
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
-    (kind == GAMBLE_GOLDEN ? hero->coinTotal : hero->diamondTotal) += prize;
+    int& total = kind == GAMBLE_GOLDEN ? hero->coinTotal : hero->diamondTotal;
+    total = addCount(total, prize);
     setCoinAndDiamond();
     if (endMarks_[kind]) endMarks_[kind]->setVisible(true);
 }

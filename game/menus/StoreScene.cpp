@@ -9,6 +9,7 @@
 #include "engine/content/Sprite.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/platform/MessageBridge.h"
+#include "game/data/Counts.h"
 #include "game/data/HeroConfigData.h"
 #include "game/data/StoreConfigData.h"
 #include "game/frame/ToolsFun.h"
@@ -418,7 +419,7 @@ void StoreScene::buySprint(eng::Ref*) {
     playTransitionSound();
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
     if (pay(false, kConsumablePrice)) {
-        hero->sprint += 1;
+        hero->sprint = addCount(hero->sprint, 1);
         showMessage(SK::STORE_SUCCESS_BUY);
     }
     hero->writeData();
@@ -430,7 +431,7 @@ void StoreScene::buyProtectCover(eng::Ref*) {
     playTransitionSound();
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
     if (pay(false, kConsumablePrice)) {
-        hero->protectCover += 1;
+        hero->protectCover = addCount(hero->protectCover, 1);
         showMessage(SK::STORE_SUCCESS_BUY);
     }
     hero->writeData();

@@ -497,6 +497,21 @@ TEST_F(StoreScreen, ConsumablesCost1500Coins) {
     EXPECT_EQ(hero()->protectCover, 3);
 }
 
+// Counts at the top of their range stay there: no wrap to a negative total.
+TEST_F(StoreScreen, PurchasesAtTheTopOfTheRangeSaturate) {
+    hero()->coinTotal = 2147483647;
+    hero()->sprint = 2147483647;
+    hero()->protectCover = 2147483647;
+    StoreScene* store = openStore();
+    tapNode(store->getBuySprintItem());
+    closeDialogue();
+    tapNode(store->getBuyCoverItem());
+    EXPECT_EQ(hero()->sprint, 2147483647);
+    EXPECT_EQ(hero()->protectCover, 2147483647);
+    EXPECT_EQ(hero()->coinTotal, 2147483647 - 3000);
+    EXPECT_TRUE(hasAttr(savedProfile(), "protectCover", "2147483647"));
+}
+
 TEST_F(StoreScreen, BuyingCharacterTwoForDiamonds) {
     hero()->characterState[2] = 1;
     hero()->diamondTotal = 199;
@@ -728,6 +743,16 @@ TEST_F(LotteryScreen, FreeFirstAndFixedSecondCoinDraws) {
     EXPECT_EQ(stored().getIntegerForKey("gambleDia1Time"), 1);
     // Diamond draw 2's free draw is left: the mark stays.
     EXPECT_NE(top<MainMenu>()->getChildByTag(kFirstDrawMarkTag), nullptr);
+}
+
+TEST_F(LotteryScreen, APrizeAtTheTopOfTheRangeSaturates) {
+    hero()->coinTotal = 2147483647;
+    hero()->diamondTotal = 2147483647;
+    GambleBox* box = openFromMainMenu();
+    draw(box, "gombleButton0");  // the free coin draw
+    EXPECT_EQ(hero()->coinTotal, 2147483647);
+    draw(box, "gambleButton1");  // the free diamond draw
+    EXPECT_EQ(hero()->diamondTotal, 2147483647);
 }
 
 TEST_F(LotteryScreen, LastFreeDrawRemovesTheOpenersMark) {
