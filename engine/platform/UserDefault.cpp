@@ -73,8 +73,11 @@ bool UserDefault::parse(std::string_view text, const std::string& what, std::map
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
     load();
     const auto it = values_.find(key);
-    if (it == values_.end() || !std::holds_alternative<bool>(it->second)) return defaultValue;
-    return std::get<bool>(it->second);
+    if (it == values_.end()) return defaultValue;
+    if (const bool* b = std::get_if<bool>(&it->second)) return *b;
+    // A flag written by hand (or by another tool) as the number 0 or 1.
+    const int n = std::get<int>(it->second);
+    return n == 0 || n == 1 ? n == 1 : defaultValue;
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {

@@ -90,6 +90,16 @@ TEST_F(PlatformUserDefault, ValuesOfOtherTypesAreSkipped) {
     EXPECT_EQ(eng::logErrorCount(), 8);
 }
 
+TEST_F(PlatformUserDefault, AFlagStoredAsTheNumberZeroOrOneReadsAsABool) {
+    put(R"({"one": 1, "zero": 0, "seven": 7, "yes": true})");
+    auto& ud = eng::UserDefault::instance();
+    EXPECT_TRUE(ud.getBoolForKey("one", false));
+    EXPECT_FALSE(ud.getBoolForKey("zero", true));
+    EXPECT_TRUE(ud.getBoolForKey("seven", true));
+    EXPECT_FALSE(ud.getBoolForKey("seven", false));
+    EXPECT_TRUE(ud.getBoolForKey("yes", false));
+}
+
 TEST_F(PlatformUserDefault, BadFilesAreTreatedAsEmpty) {
     const std::vector<std::string> files = {
         "", "{", "[1, 2]", "null", "42", "{\"a\": tru}", "\xff\xfe{}",

@@ -61,10 +61,8 @@ bool HeroConfigData::writeData() const { return writeSaveFile(filePath(), toXml(
 void HeroConfigData::readData() {
     eng::log("HeroConfigData::readPersonalInfoData()");
     const std::string path = filePath();
-    bool missing = false;
-    auto text = readSaveFile(path, "HeroConfigData", missing);
-    if (missing) writeData();
-    if (text) parseXml(*text, path);
+    const SaveLoad got = loadSaveFile(path, "HeroConfigData", [&](std::string_view text) { return parseXml(text, path); });
+    if (got == SaveLoad::Defaults) writeData();
 }
 
 bool HeroConfigData::parseXml(std::string_view text, const std::string& what) {

@@ -208,10 +208,10 @@ TEST(HeroConfigData, ASavedUnownedCharacterSurvivesARestart) {
     EXPECT_EQ(back.heroRecordIndex(), 0);
 }
 
-TEST(HeroConfigData, DamagedFileKeepsDefaultsAndIsReplacedWhole) {
-    ScopedDataDir dir;
+TEST(HeroConfigData, ADamagedFileWithoutBackupIsKeptAsideAndDefaultsAreWritten) {
     const std::string damaged[] = {"", "<personalInfo userId=\"1\" coinTotal=\"9", "\x01\x02garbage", "<!--only-->"};
     for (const std::string& text : damaged) {
+        ScopedDataDir dir;
         dir.write("HeroConfig.xml", text);
         HeroConfigData d;
         eng::resetLogErrorCount();
@@ -219,11 +219,40 @@ TEST(HeroConfigData, DamagedFileKeepsDefaultsAndIsReplacedWhole) {
         EXPECT_GE(eng::logErrorCount(), 1);
         EXPECT_EQ(d.coinTotal, 3000);
         EXPECT_EQ(d.characterLevel[2], -1);
-        // The damaged file stays until the next save, which replaces it whole.
-        EXPECT_EQ(dir.read("HeroConfig.xml"), text);
-        ASSERT_TRUE(d.writeData());
+        // Nothing of the player's is destroyed: the damaged file is kept aside.
+        EXPECT_EQ(dir.read("HeroConfig.xml.bad"), text);
         HeroConfigData r;
         r.readData();
         EXPECT_EQ(r.coinTotal, 3000);
+    }
+}
+
+// Each save keeps the file it replaces; a profile that cannot be read any more (a flipped byte,
+// a truncated write) is kept aside and the backup's values come back, also on the start after.
+TEST(HeroConfigData, AnUnreadableProfileIsKeptAsideAndTheBackupComesBack) {
+    const auto flipToNonUtf8 = [](std::string t) { t[t.find("personalInfo") + 3] = char(0xFF); return t; };
+    const auto truncate = [](std::string t) { return t.substr(0, t.size() / 2); };
+    for (auto damage : {+flipToNonUtf8, +truncate}) {
+        ScopedDataDir dir;
+        HeroConfigData first;
+        first.coinTotal = 1234;
+        first.levelState[3] = 2;
+        ASSERT_TRUE(first.writeData());
+        first.coinTotal = 5678;
+        ASSERT_TRUE(first.writeData());
+        EXPECT_NE(dir.read("HeroConfig.xml.bak").find("coinTotal=\"1234\""), std::string::npos);
+        const std::string bad = damage(dir.read("HeroConfig.xml"));
+        dir.write("HeroConfig.xml", bad);
+        dir.write("HeroConfig.xml.tmp.Ab12Cd", "<half a write");  // left by a killed save
+
+        HeroConfigData back;
+        back.readData();
+        EXPECT_EQ(back.coinTotal, 1234);
+        EXPECT_EQ(back.levelState[3], 2);
+        EXPECT_EQ(dir.read("HeroConfig.xml.bad"), bad);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("HeroConfig.xml.tmp.Ab12Cd")));
+        HeroConfigData again;
+        again.readData();
+        EXPECT_EQ(again.coinTotal, 1234);
     }
 }

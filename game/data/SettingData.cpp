@@ -39,10 +39,8 @@ bool SettingData::writeData() const { return writeSaveFile(filePath(), toXml(), 
 void SettingData::readData() {
     eng::log("SettingData::readData()");
     const std::string path = filePath();
-    bool missing = false;
-    auto text = readSaveFile(path, "SettingData", missing);
-    if (missing) writeData();
-    if (text) parseXml(*text, path);
+    const SaveLoad got = loadSaveFile(path, "SettingData", [&](std::string_view text) { return parseXml(text, path); });
+    if (got == SaveLoad::Defaults) writeData();
 }
 
 bool SettingData::parseXml(std::string_view text, const std::string& what) {
@@ -53,7 +51,8 @@ bool SettingData::parseXml(std::string_view text, const std::string& what) {
     }
     const TiXmlElement* e = doc->RootElement();
     visitFields(*this, [e](const char* name, int& field) {
-        if (const char* v = e->Attribute(name)) field = dataTextToInt(v);
+        // A switch is off or on: any other number counts as on.
+        if (const char* v = e->Attribute(name)) field = dataTextToInt(v) != 0 ? 1 : 0;
     });
     return true;
 }

@@ -45,7 +45,7 @@ TEST(SettingData, ReadsByNameFromAnyElement) {
     }
 }
 
-TEST(SettingData, ToggleSurvivesARestartAndDamageKeepsDefaults) {
+TEST(SettingData, ToggleSurvivesARestartAndADamagedFileFallsBackToTheBackup) {
     ScopedDataDir dir;
     SettingData a;
     a.init();
@@ -55,12 +55,24 @@ TEST(SettingData, ToggleSurvivesARestartAndDamageKeepsDefaults) {
     b.init();
     EXPECT_EQ(b.musicEnabled, 0);
     EXPECT_EQ(b.effectEnabled, 1);
+    b.effectEnabled = 0;
+    ASSERT_TRUE(b.writeData());
 
     dir.write("setting.xml", "<shoppingRecord musicEnabled=\"0");
     SettingData c;
     eng::resetLogErrorCount();
     c.init();
     EXPECT_GE(eng::logErrorCount(), 1);
-    EXPECT_EQ(c.musicEnabled, 1);
+    EXPECT_EQ(c.musicEnabled, 0) << "the backup: the save before the last";
     EXPECT_EQ(c.effectEnabled, 1);
+    EXPECT_EQ(dir.read("setting.xml.bad"), "<shoppingRecord musicEnabled=\"0");
+}
+
+TEST(SettingData, SwitchesReadAsZeroOrOne) {
+    const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", 1}, {"7", 1}, {"-3", 1}, {"x", 0}};
+    for (auto [text, expected] : cases) {
+        SettingData d;
+        ASSERT_TRUE(d.parseXml(std::string("<shoppingRecord musicEnabled=\"") + text + "\" effectEnabled=\"1\"/>"));
+        EXPECT_EQ(d.musicEnabled, expected) << text;
+    }
 }
