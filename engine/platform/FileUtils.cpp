@@ -130,6 +130,14 @@ bool FileUtils::isFileExist(const std::string& name) const {
 std::optional<std::string> FileUtils::getFileData(const std::string& name, size_t maxBytes) const {
     const std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
+    return getFileDataAtPath(path, maxBytes);
+}
+
+std::optional<std::string> FileUtils::getFileDataAtPath(const std::string& path, size_t maxBytes) const {
+    if (path.empty()) {
+        logError("FileUtils: empty file path");
+        return std::nullopt;
+    }
     // O_NONBLOCK keeps a FIFO in the asset tree from hanging the open; it is refused below.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {

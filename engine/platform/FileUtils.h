@@ -1,6 +1,13 @@
 #pragma once
 // File access for the game: the read-only asset tree (names relative to the asset root) and the
-// writable directory for saves. Reads are whole-file and size-capped.
+// writable directory for saves. Reads are whole-file and size-capped. Everything the game and
+// the backends load (data, images, fonts, sounds) comes through here as bytes, so the asset tree
+// can live somewhere other than a plain folder (an archive, an Android package) by changing this
+// class alone.
+//
+// Threads: the reads (fullPathForFilename, isFileExist, getFileData, getFileDataAtPath) keep no
+// state of their own and may run on any thread, such as the texture loader. setAssetRoot and
+// setWritablePath are for start-up (and test set-up), before any other thread reads.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,6 +32,10 @@ public:
     // The whole file, or nullopt (logged) when it is missing, unreadable or larger than maxBytes.
     std::optional<std::string> getFileData(const std::string& name,
                                            size_t maxBytes = kDefaultMaxBytes) const;
+    // The same for a path fullPathForFilename has already resolved (or any absolute path): it is
+    // not resolved again and reads no member, so the loader thread never sees the root change.
+    std::optional<std::string> getFileDataAtPath(const std::string& path,
+                                                 size_t maxBytes = kDefaultMaxBytes) const;
 
     static constexpr size_t kDefaultMaxBytes = size_t(64) << 20;
 

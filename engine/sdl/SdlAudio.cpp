@@ -4,15 +4,29 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 
 namespace {
 constexpr int kChannels = 16;
 int mixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// A sound file's bytes, or nullopt (logged) when it cannot be read or is empty.
+std::optional<std::string> soundBytes(const std::string& fullPath, const char* what) {
+    std::optional<std::string> bytes = FileUtils::instance().getFileDataAtPath(fullPath);
+    if (!bytes) return std::nullopt;  // logged by FileUtils
+    if (bytes->empty() || bytes->size() > size_t(INT_MAX)) {
+        logError("Audio: cannot load %s %s: %zu bytes is no sound", what, fullPath.c_str(), bytes->size());
+        return std::nullopt;
+    }
+    return bytes;
+}
 }  // namespace
 
 std::unique_ptr<AudioBackend> createSdlAudioBackend() {
@@ -43,9 +57,14 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 void SdlAudioBackend::playMusic(const std::string& fullPath, bool loop) {
     stopMusic();
-    music_ = Mix_LoadMUS(fullPath.c_str());
+    std::optional<std::string> bytes = soundBytes(fullPath, "music");
+    if (!bytes) return;
+    musicBytes_ = std::move(*bytes);
+    SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), int(musicBytes_.size()));
+    music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
         logError("Audio: cannot load music %s: %s", fullPath.c_str(), Mix_GetError());
+        musicBytes_.clear();
         return;
     }
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) logError("Audio: cannot play %s: %s", fullPath.c_str(), Mix_GetError());
@@ -55,6 +74,8 @@ void SdlAudioBackend::stopMusic() {
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
+    musicBytes_.clear();
+    musicBytes_.shrink_to_fit();
 }
 
 void SdlAudioBackend::pauseMusic() { Mix_PauseMusic(); }
@@ -62,7 +83,11 @@ void SdlAudioBackend::resumeMusic() { Mix_ResumeMusic(); }
 
 Mix_Chunk* SdlAudioBackend::chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    std::optional<std::string> bytes = soundBytes(path, "effect");
+    if (!bytes) return nullptr;
+    // Effects are decoded whole: the bytes can go once the chunk exists.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!c) {
         logError("Audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
         return nullptr;

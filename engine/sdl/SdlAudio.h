@@ -1,6 +1,6 @@
 #pragma once
 // Audio through SDL_mixer: one music stream and effects on mixing channels, remembered by id so
-// they can be stopped. Without a sound device createSdlAudioBackend() returns null and the game
+// they can be stopped. Sound files are read through FileUtils and decoded from memory. Without a sound device createSdlAudioBackend() returns null and the game
 // goes on silent through the engine's null backend.
 #include <map>
 #include <memory>
@@ -31,6 +31,7 @@ private:
     Mix_Chunk* chunk(const std::string& path);
 
     Mix_Music* music_ = nullptr;
+    std::string musicBytes_;  // the stream reads from these while it plays: freed after music_
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<int, unsigned> channelEffect_;  // mixing channel → effect id playing on it
     float effectsVolume_ = 1.0f;

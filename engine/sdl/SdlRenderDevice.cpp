@@ -6,88 +6,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cctype>
+#include <climits>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Texture2D.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/sdl/SdlFonts.h"
 
 namespace eng {
 
 namespace {
 
-constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 // Larger images than this are refused rather than handed to a renderer that may not cope.
 constexpr int kMaxImageSide = 16384;
 constexpr int kMaxFontSize = 512;
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-bool endsWith(const std::string& s, const char* suffix) {
-    size_t n = std::strlen(suffix);
-    if (s.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
-    return true;
-}
-
-// Decodes UTF-8 into code points; a malformed byte becomes U+FFFD so rendering never fails on it.
-std::vector<uint32_t> decodeUtf8(const std::string& s, bool* malformed) {
-    std::vector<uint32_t> out;
-    *malformed = false;
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        bool ok = len > 0 && i + size_t(len) <= s.size();
-        for (int k = 1; ok && k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            cp = cp << 6 | (cc & 0x3F);
-        }
-        static const uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        if (!ok) {
-            *malformed = true;
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += size_t(len);
-    }
-    return out;
-}
-
-std::string encodeUtf8(const std::vector<uint32_t>& cps) {
-    std::string s;
-    for (uint32_t cp : cps) {
-        if (cp < 0x80) {
-            s += char(cp);
-        } else if (cp < 0x800) {
-            s += char(0xC0 | cp >> 6);
-            s += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += char(0xE0 | cp >> 12);
-            s += char(0x80 | (cp >> 6 & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        } else {
-            s += char(0xF0 | cp >> 18);
-            s += char(0x80 | (cp >> 12 & 0x3F));
-            s += char(0x80 | (cp >> 6 & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return s;
-}
 
 // Copies an SDL surface into an RGBA image (row 0 at the top).
 DecodedImage imageFromSurface(SDL_Surface* src) {
@@ -114,33 +49,19 @@ SdlTextureHandle* handleOf(const Texture2D* t) {
 
 }  // namespace
 
-std::string fontFileForName(const std::string& name) {
-    std::string file;
-    if (name == "Arial") {
-        file = kLiberationSans;
-    } else if (name == "微软雅黑") {
-        file = kMicroHei;
-    } else if (endsWith(name, ".ttf") || endsWith(name, ".ttc") || endsWith(name, ".otf")) {
-        std::string full = FileUtils::instance().fullPathForFilename(name);
-        if (fileExists(full)) file = full;
-    }
-    if (!fileExists(file)) file = fileExists(kMicroHei) ? kMicroHei : kLiberationSans;
-    return fileExists(file) ? file : std::string();
-}
-
 SdlTextureHandle::~SdlTextureHandle() {
     // A destroyed renderer has already freed its textures.
     if (texture_ && alive_ && *alive_) SDL_DestroyTexture(texture_);
 }
 
-SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer) : renderer_(renderer), fonts_(std::make_unique<SdlFontCache>()) {
     if (renderer_) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         updateOutputSize();
     }
 }
 
-SdlRenderDevice::SdlRenderDevice(int width, int height) {
+SdlRenderDevice::SdlRenderDevice(int width, int height) : fonts_(std::make_unique<SdlFontCache>()) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
                                               SDL_PIXELFORMAT_RGBA32);
     if (!surface_) {
@@ -160,9 +81,7 @@ SdlRenderDevice::SdlRenderDevice(int width, int height) {
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-    fonts_.clear();
-    if (ttfReady_) TTF_Quit();
+    fonts_.reset();
     if (captureTexture_) SDL_DestroyTexture(captureTexture_);
     *alive_ = false;
     if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
@@ -172,8 +91,21 @@ SdlRenderDevice::~SdlRenderDevice() {
 // --- resources -----------------------------------------------------------------------------
 
 DecodedImage SdlRenderDevice::decodeImage(const std::string& fullPath) {
-    // Runs on the loader thread: SDL_image and surface conversion only, no renderer state.
-    SDL_Surface* s = IMG_Load(fullPath.c_str());
+    // Runs on the loader thread: FileUtils' reads, SDL_image and surface conversion only, no
+    // renderer state.
+    std::optional<std::string> bytes = FileUtils::instance().getFileDataAtPath(fullPath);
+    if (!bytes) return {};  // logged by FileUtils
+    if (bytes->empty() || bytes->size() > size_t(INT_MAX)) {
+        logError("SdlRenderDevice: cannot decode %s: %zu bytes is no image", fullPath.c_str(), bytes->size());
+        return {};
+    }
+    // The extension is a hint for formats without a signature (TGA), as with a file name.
+    const size_t dot = fullPath.rfind('.');
+    const std::string ext = dot != std::string::npos && fullPath.find('/', dot) == std::string::npos
+                                ? fullPath.substr(dot + 1)
+                                : std::string();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, ext.c_str()) : nullptr;
     if (!s) {
         logError("SdlRenderDevice: cannot decode %s: %s", fullPath.c_str(), IMG_GetError());
         return {};
@@ -228,24 +160,7 @@ std::unique_ptr<TextureHandle> SdlRenderDevice::createRenderTarget(int width, in
     return std::make_unique<SdlTextureHandle>(t, alive_, true);
 }
 
-TTF_Font* SdlRenderDevice::font(const std::string& file, int size) {
-    auto key = std::make_pair(file, size);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (!ttfReady_) {
-        if (TTF_Init() != 0) {
-            logError("SdlRenderDevice: SDL_ttf unavailable: %s", TTF_GetError());
-            return nullptr;
-        }
-        ttfReady_ = true;
-    }
-    TTF_Font* f = TTF_OpenFont(file.c_str(), size);
-    if (!f) {
-        logError("SdlRenderDevice: cannot open font %s: %s", file.c_str(), TTF_GetError());
-        return nullptr;
-    }
-    fonts_[key] = f;
-    return f;
-}
+size_t SdlRenderDevice::openFontCount() const { return fonts_->openFontCount(); }
 
 DecodedImage SdlRenderDevice::renderText(const TextRequest& r) {
     // The canvas: the requested box, or the text's own size.
@@ -258,25 +173,16 @@ DecodedImage SdlRenderDevice::renderText(const TextRequest& r) {
         return img;
     };
     const int size = std::clamp(int(std::lround(r.fontSize)), 1, kMaxFontSize);
-    std::string file = fontFileForName(r.fontName);
-    TTF_Font* f = file.empty() ? nullptr : font(file, size);
+    TTF_Font* f = fonts_->font(r.fontName, size);
     if (!f) {
-        if (file.empty()) logError("SdlRenderDevice: no font installed for \"%s\"", r.fontName.c_str());
         DecodedImage m = NullRenderDevice().renderText(r);
         return blank(m.width, m.height);
     }
     bool malformed = false;
     std::vector<uint32_t> cps = decodeUtf8(r.text, &malformed);
     if (malformed) logError("SdlRenderDevice: label text is not valid UTF-8; bad bytes shown as U+FFFD");
-    // A font without some glyph (Liberation Sans has no Chinese) hands the text to Micro Hei.
-    if (file != kMicroHei && fileExists(kMicroHei)) {
-        bool missing = std::any_of(cps.begin(), cps.end(), [&](uint32_t cp) {
-            return cp != '\n' && cp != '\r' && !TTF_GlyphIsProvided32(f, cp);
-        });
-        if (missing) {
-            if (TTF_Font* g = font(kMicroHei, size)) f = g;
-        }
-    }
+    // A font without some glyph (Liberation Sans has no Chinese) hands the text to one that has it.
+    f = fonts_->fontWithGlyphs(r.fontName, size, f, cps);
     const std::string text = encodeUtf8(cps);
     if (text.empty()) return blank(0, TTF_FontLineSkip(f));
 

@@ -1,8 +1,9 @@
 #pragma once
 // The SDL2 drawing backend: every node's triangles go through SDL_RenderGeometry, into a window's
 // renderer or a software renderer on an off-screen surface. Scene points (design area, origin
-// bottom-left) are stretched over the current output's pixels. Images are decoded with SDL_image,
-// text is rasterised with SDL_ttf. Only the host and the backend's tests include this header.
+// bottom-left) are stretched over the current output's pixels. Images are read through FileUtils
+// and decoded from memory with SDL_image; text is rasterised with SDL_ttf (fonts: SdlFonts.h).
+// Only the host and the backend's tests include this header.
 #include <map>
 #include <memory>
 #include <string>
@@ -15,15 +16,10 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Window;
-typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
 
-// The font file a system-font name maps to: "Arial" → Liberation Sans, "微软雅黑" → WenQuanYi
-// Micro Hei, a name ending in ".ttf"/".ttc"/".otf" that exists in the asset tree → that file,
-// anything else → WenQuanYi Micro Hei (it covers Latin and Chinese), or Liberation Sans when the
-// former is not installed. "" when no usable font file exists at all.
-std::string fontFileForName(const std::string& fontName);
+class SdlFontCache;
 
 // A texture or render target owned by an SdlRenderDevice. The renderer's liveness is shared so
 // that a texture released after the device (at exit) does not touch a destroyed renderer, which
@@ -81,20 +77,18 @@ public:
     // The current output (window back buffer or off-screen surface) as RGBA, row 0 at the top.
     DecodedImage readPixels();
 
-    size_t openFontCount() const { return fonts_.size(); }
+    size_t openFontCount() const;
 
 private:
     bool beginCapture(int width, int height, Color4B clear);
     DecodedImage endCapture();
     void updateOutputSize();
     void clearTo(Color4B c);
-    TTF_Font* font(const std::string& file, int size);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // owned, off-screen mode only
     bool ownsRenderer_ = false;
     bool presents_ = false;
-    bool ttfReady_ = false;
     bool software_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
@@ -108,7 +102,7 @@ private:
     SDL_Texture* captureTexture_ = nullptr;
     int captureW_ = 0, captureH_ = 0;
 
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::unique_ptr<SdlFontCache> fonts_;
     std::vector<float> xy_;
 };
 

@@ -63,6 +63,10 @@ TEST(SdlAudio, LoopingMusicAndEffectsByIdWithVolumeOnADevice) {
 
     backend->playMusic(wav, true);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
+    // The stream reads its file's bytes from memory while it plays (the sanitizer build sees a
+    // freed buffer here): let the mixer pull some.
+    SDL_Delay(60);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
     backend->pauseMusic();
     EXPECT_EQ(Mix_PausedMusic(), 1);
     backend->resumeMusic();
@@ -82,13 +86,17 @@ TEST(SdlAudio, LoopingMusicAndEffectsByIdWithVolumeOnADevice) {
     backend->setEffectsVolume(0);
     EXPECT_EQ(Mix_Volume(1, -1), 0);
 
-    // Missing or broken files are logged and play nothing.
+    // Missing, empty or broken files are logged and play nothing.
+    { std::ofstream(dir / "empty.wav"); }
+    { std::ofstream(dir / "junk.ogg") << "OggS but nothing else"; }
     resetLogErrorCount();
     setLogEcho(false);
     backend->playEffect(9, (dir / "missing.wav").string(), 1);
     backend->playMusic((dir / "missing.ogg").string(), true);
+    backend->playEffect(9, (dir / "empty.wav").string(), 1);
+    backend->playMusic((dir / "junk.ogg").string(), true);
     setLogEcho(true);
-    EXPECT_EQ(logErrorCount(), 2);
+    EXPECT_EQ(logErrorCount(), 4);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
 
     // The game's own sounds (MP3 effects, OGG music) decode, when the asset tree is built.

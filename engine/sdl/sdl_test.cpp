@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -9,6 +11,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Texture2D.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderDevice.h"
 
 namespace eng {
@@ -144,16 +148,87 @@ TEST_F(SdlDeviceTest, BadImagesAreRefusedWithALog) {
     std::remove(junk.c_str());
 }
 
-TEST(SdlFonts, NamesMapToInstalledFonts) {
-    EXPECT_EQ(fontFileForName("Arial"), "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
-    EXPECT_EQ(fontFileForName("微软雅黑"), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-    EXPECT_EQ(fontFileForName("Some Font Nobody Has"), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-    EXPECT_EQ(fontFileForName("missing.ttf"), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+// Opens a resolved face the way the cache does not: straight from its file, to look inside it.
+struct OpenedFace {
+    explicit OpenedFace(const FontFace& face) {
+        if (TTF_WasInit() == 0 && TTF_Init() == 0) inited = true;
+        font = TTF_OpenFontIndex(face.file.c_str(), 16, face.index);
+    }
+    ~OpenedFace() {
+        if (font) TTF_CloseFont(font);
+        if (inited) TTF_Quit();
+    }
+    std::string family() const {
+        const char* f = font ? TTF_FontFaceFamilyName(font) : nullptr;
+        return f ? f : "";
+    }
+    bool has(uint32_t cp) const { return font && TTF_GlyphIsProvided32(font, cp); }
+    TTF_Font* font = nullptr;
+    bool inited = false;
+};
+
+TEST(SdlFonts, FamiliesResolveThroughFontconfigToFontsWithTheirGlyphs) {
+    struct Case {
+        const char* name;
+        const char* family;  // expected face family, or "" for any
+        uint32_t glyph;      // a glyph the face must have
+    };
+    const Case cases[] = {
+        {"Arial", "Liberation Sans", 'A'},  // fontconfig's metric alias
+        {"微软雅黑", "", 0x5173},            // a Chinese family name: a font with Chinese (关)
+        {"Some Font Nobody Has", "", 'A'},  // unknown: fontconfig's default, still usable
+        {"missing.ttf", "", 'A'},           // not in the asset tree: treated as a family
+    };
+    for (const Case& c : cases) {
+        const FontFace face = fontFaceForName(c.name);
+        ASSERT_FALSE(face.empty()) << c.name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(face.file)) << c.name << ": " << face.file;
+        OpenedFace opened(face);
+        ASSERT_NE(opened.font, nullptr) << c.name << ": " << face.file;
+        if (*c.family) {
+            EXPECT_EQ(opened.family(), c.family) << c.name;
+        }
+        EXPECT_TRUE(opened.has(c.glyph)) << c.name << ": " << face.file;
+    }
+    // Glyphs a family lacks: fontconfig's choice among the fonts that have them.
+    const FontFace han = fontFaceWithGlyphs("Arial", {0x5173, 0x5361});
+    EXPECT_TRUE(OpenedFace(han).has(0x5361)) << han.file;
+}
+
+TEST(SdlFonts, AFontFileInTheAssetTreeIsReadThroughFileUtils) {
+    ScratchDir scratch("kwafe-sdl-fonts");
+    const std::string oldRoot = FileUtils::instance().getAssetRoot();
+    FileUtils::instance().setAssetRoot(scratch.path().string());
+    const FontFace arial = fontFaceForName("Arial");
+    std::filesystem::create_directories(scratch / "fonts");
+    std::filesystem::copy_file(arial.file, scratch / "fonts" / "Title.TTF");
+    if (FILE* f = std::fopen((scratch / "fonts" / "junk.ttf").string().c_str(), "wb")) {
+        std::fputs("not a font at all", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(fontFaceForName("fonts/Title.TTF").file, FileUtils::instance().fullPathForFilename("fonts/Title.TTF"));
+
+    SdlRenderDevice dev(64, 64);
+    TextRequest r;
+    r.text = "Go";
+    r.fontSize = 20;
+    r.fontName = "fonts/Title.TTF";
+    DecodedImage img = dev.renderText(r);
+    EXPECT_TRUE(std::any_of(img.pixels.begin(), img.pixels.end(), [](uint8_t p) { return p != 0; }));
+    // A file that is no font: logged once, the label keeps a measured, blank image.
+    resetLogErrorCount();
+    setLogEcho(false);
+    r.fontName = "fonts/junk.ttf";
+    EXPECT_TRUE(dev.renderText(r).ok());
+    EXPECT_TRUE(dev.renderText(r).ok());
+    setLogEcho(true);
+    EXPECT_EQ(logErrorCount(), 1);
+    FileUtils::instance().setAssetRoot(oldRoot);
 }
 
 TEST_F(SdlDeviceTest, TextIsRasterisedWhiteOnTransparentAndFitsItsBox) {
-    // Chinese in "Arial" still shows: the glyphs come from the fallback font.
-    for (const char* font : {"Arial", "微软雅黑"}) {
+    // Chinese in "Arial" or an unknown family still shows: the glyphs come from a fallback font.
+    for (const char* font : {"Arial", "微软雅黑", "Some Font Nobody Has"}) {
         TextRequest r;
         r.text = "关卡 12";
         r.fontName = font;
