@@ -129,4 +129,31 @@ TEST_F(MenuTest, SpriteItemShowsTheImageOfItsState) {
     EXPECT_FALSE(normal->isVisible());
 }
 
+TEST_F(MenuTest, ItemsKeepTheirImagesAndSubItemsAlive) {
+    // An image taken off its item by someone else, once the frame's pool is drained: the item
+    // still shows and describes it (the sanitizer build catches a dangling image).
+    auto* normal = Node::create();
+    auto* selected = Node::create();
+    RefPtr<MenuItemSprite> i(MenuItemSprite::create(normal, selected, nullptr));
+    auto* label = Node::create();
+    RefPtr<MenuItemLabel> l(MenuItemLabel::create(label));
+    auto* off = MenuItem::create();
+    RefPtr<MenuItemToggle> t(MenuItemToggle::createWithCallback(nullptr, MenuItem::create(), off));
+    selected->removeFromParent();
+    label->removeFromParent();
+    Director::instance().step(1 / 60.f);
+    i->selected();
+    EXPECT_EQ(i->getVisibleImage(), selected);
+    EXPECT_TRUE(selected->isVisible());
+    i->setSelectedImage(nullptr);
+    i->unselected();
+    EXPECT_EQ(i->getVisibleImage(), normal);
+    l->setEnabled(false);
+    EXPECT_EQ(label->getColor(), (Color3B{126, 126, 126}));
+    // The sub-item not on show is no child, yet it lives to be shown.
+    EXPECT_EQ(off->getParent(), nullptr);
+    t->setSelectedIndex(1);
+    EXPECT_EQ(off->getParent(), t.get());
+}
+
 }  // namespace

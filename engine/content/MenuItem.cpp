@@ -59,16 +59,16 @@ bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* di
     return true;
 }
 
-void MenuItemSprite::replaceImage(Node*& slot, Node* image, int zOrder) {
+void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* image, int zOrder) {
     if (slot == image) return;
-    if (slot) removeChild(slot, true);
-    slot = image;
+    if (slot) removeChild(slot.get(), true);
+    slot.reset();
     if (image) {
         if (image->getParent()) {
             logError("MenuItemSprite: image already has a parent, not used");
-            slot = nullptr;
             return;
         }
+        slot = image;
         image->setAnchorPoint(Vec2(0, 0));
         image->setPosition(0, 0);
         addChild(image, zOrder);
@@ -93,14 +93,14 @@ void MenuItemSprite::setDisabledImage(Node* image) {
 }
 
 Node* MenuItemSprite::getVisibleImage() const {
-    if (!enabled_ && disabled_) return disabled_;
-    if (enabled_ && selected_ && selectedImage_) return selectedImage_;
-    return normal_;
+    if (!enabled_ && disabled_) return disabled_.get();
+    if (enabled_ && selected_ && selectedImage_) return selectedImage_.get();
+    return normal_.get();
 }
 
 void MenuItemSprite::updateImagesVisibility() {
     Node* shown = getVisibleImage();
-    for (Node* n : {normal_, selectedImage_, disabled_})
+    for (Node* n : {normal_.get(), selectedImage_.get(), disabled_.get()})
         if (n) n->setVisible(n == shown);
 }
 
@@ -121,19 +121,19 @@ void MenuItemSprite::setEnabled(bool on) {
 
 void MenuItemSprite::setOpacity(uint8_t o) {
     MenuItem::setOpacity(o);
-    for (Node* n : {normal_, selectedImage_, disabled_})
+    for (Node* n : {normal_.get(), selectedImage_.get(), disabled_.get()})
         if (n) n->setOpacity(o);
 }
 
 void MenuItemSprite::setColor(const Color3B& c) {
     MenuItem::setColor(c);
-    for (Node* n : {normal_, selectedImage_, disabled_})
+    for (Node* n : {normal_.get(), selectedImage_.get(), disabled_.get()})
         if (n) n->setColor(c);
 }
 
 std::string MenuItemSprite::getNormalImageName() const {
     if (!imageName_.empty()) return imageName_;
-    auto* s = dynamic_cast<const Sprite*>(normal_);
+    auto* s = dynamic_cast<const Sprite*>(normal_.get());
     return s ? s->getResourceName() : "";
 }
 
@@ -202,12 +202,12 @@ bool MenuItemLabel::initWithLabel(Node* label, MenuCallback callback) {
 }
 
 void MenuItemLabel::setLabel(Node* label) {
-    if (!label || label == label_) return;
+    if (!label || label_ == label) return;
     if (label->getParent()) {
         logError("MenuItemLabel: label already has a parent, not used");
         return;
     }
-    if (label_) removeChild(label_, true);
+    if (label_) removeChild(label_.get(), true);
     label_ = label;
     label->setAnchorPoint(Vec2(0, 0));
     label->setPosition(0, 0);
@@ -269,18 +269,15 @@ bool MenuItemToggle::initWithItems(MenuCallback callback, const std::vector<Menu
     return true;
 }
 
-MenuItemToggle::~MenuItemToggle() {
-    for (MenuItem* i : subItems_) i->release();
-}
-
 void MenuItemToggle::addSubItem(MenuItem* item) {
     if (!item) return;
-    item->retain();
-    subItems_.push_back(item);
+    subItems_.emplace_back(item);
     if (!shown_) setSelectedIndex(index_);
 }
 
-MenuItem* MenuItemToggle::selectedItem() const { return index_ < subItems_.size() ? subItems_[index_] : nullptr; }
+MenuItem* MenuItemToggle::selectedItem() const {
+    return index_ < subItems_.size() ? subItems_[index_].get() : nullptr;
+}
 
 void MenuItemToggle::setSelectedIndex(unsigned index) {
     if (index >= subItems_.size()) {
@@ -290,7 +287,7 @@ void MenuItemToggle::setSelectedIndex(unsigned index) {
     if (shown_ && index == index_) return;
     if (MenuItem* old = selectedItem(); shown_ && old) removeChild(old, false);
     index_ = index;
-    MenuItem* item = subItems_[index_];
+    MenuItem* item = subItems_[index_].get();
     if (item->getParent()) item->removeFromParentAndCleanup(false);
     addChild(item, 0);
     const Size s = item->getContentSize();
@@ -317,7 +314,7 @@ void MenuItemToggle::unselected() {
 
 void MenuItemToggle::setEnabled(bool on) {
     MenuItem::setEnabled(on);
-    for (MenuItem* i : subItems_) i->setEnabled(on);
+    for (auto& i : subItems_) i->setEnabled(on);
 }
 
 std::string MenuItemToggle::getNormalImageName() const {

@@ -61,9 +61,9 @@ public:
     void setNormalImage(Node* image);
     void setSelectedImage(Node* image);
     void setDisabledImage(Node* image);
-    Node* getNormalImage() const { return normal_; }
-    Node* getSelectedImage() const { return selectedImage_; }
-    Node* getDisabledImage() const { return disabled_; }
+    Node* getNormalImage() const { return normal_.get(); }
+    Node* getSelectedImage() const { return selectedImage_.get(); }
+    Node* getDisabledImage() const { return disabled_.get(); }
     // The image node on show.
     Node* getVisibleImage() const;
 
@@ -77,12 +77,13 @@ public:
 public:
     MenuItemSprite() = default;
 protected:
-    void replaceImage(Node*& slot, Node* image, int zOrder);
+    void replaceImage(RefPtr<Node>& slot, Node* image, int zOrder);
     void updateImagesVisibility();
 
-    Node* normal_ = nullptr;
-    Node* selectedImage_ = nullptr;
-    Node* disabled_ = nullptr;
+    // Children too; held here as well so that an image taken off the item elsewhere stays valid.
+    RefPtr<Node> normal_;
+    RefPtr<Node> selectedImage_;
+    RefPtr<Node> disabled_;
 };
 
 // A MenuItemSprite made from image files or sprite-frame names; an empty name means no image
@@ -108,7 +109,7 @@ class MenuItemLabel : public MenuItem {
 public:
     static MenuItemLabel* create(Node* label, MenuCallback callback = nullptr);
     bool initWithLabel(Node* label, MenuCallback callback);
-    Node* getLabel() const { return label_; }
+    Node* getLabel() const { return label_.get(); }
     void setLabel(Node* label);
 
     void selected() override;
@@ -118,7 +119,7 @@ public:
 public:
     MenuItemLabel() = default;
 private:
-    Node* label_ = nullptr;
+    RefPtr<Node> label_;  // a child too
     float originalScale_ = 1;
     Color3B colorBeforeDisabled_;
 };
@@ -135,10 +136,9 @@ public:
         return createWithCallback(std::move(callback), std::vector<MenuItem*>{first, static_cast<MenuItem*>(more)...});
     }
     bool initWithItems(MenuCallback callback, const std::vector<MenuItem*>& items);
-    ~MenuItemToggle() override;
 
     void addSubItem(MenuItem* item);
-    const std::vector<MenuItem*>& getSubItems() const { return subItems_; }
+    const std::vector<RefPtr<MenuItem>>& getSubItems() const { return subItems_; }
     // Out-of-range indices are logged and ignored.
     void setSelectedIndex(unsigned index);
     unsigned getSelectedIndex() const { return index_; }
@@ -153,7 +153,7 @@ public:
 public:
     MenuItemToggle() = default;
 private:
-    std::vector<MenuItem*> subItems_;  // retained
+    std::vector<RefPtr<MenuItem>> subItems_;  // only the selected one is a child
     unsigned index_ = 0;
     bool shown_ = false;
 };

@@ -184,13 +184,7 @@ bool TransitionFade::initWithDuration(float duration, Scene* next, const Color3B
     duration_ = duration;
     color_ = color;
     in_ = next;
-    in_->retain();
     return true;
-}
-
-TransitionFade::~TransitionFade() {
-    if (in_) in_->release();
-    if (out_) out_->release();
 }
 
 void TransitionFade::onEnter() {
@@ -198,10 +192,7 @@ void TransitionFade::onEnter() {
     auto& d = Director::instance();
     // The director has already made this the running scene; the previous one is still entered.
     out_ = d.previousRunningScene();
-    if (out_) {
-        out_->retain();
-        out_->onExitTransitionDidStart();
-    }
+    if (out_) out_->onExitTransitionDidStart();
     d.getTouchDispatcher().setEnabled(false);
     in_->onEnter();
     elapsed_ = 0;
@@ -218,7 +209,7 @@ void TransitionFade::update(float dt) {
 void TransitionFade::finish() {
     finished_ = true;
     unscheduleUpdate();
-    Director::instance().replaceScene(in_);
+    Director::instance().replaceScene(in_.get());
 }
 
 void TransitionFade::onExit() {
@@ -227,8 +218,7 @@ void TransitionFade::onExit() {
     if (out_) {
         if (out_->isRunning()) out_->onExit();
         out_->cleanup();
-        out_->release();
-        out_ = nullptr;
+        out_.reset();
     }
 }
 

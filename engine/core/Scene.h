@@ -80,22 +80,21 @@ class TransitionFade : public Scene {
 public:
     static TransitionFade* create(float duration, Scene* next, const Color3B& color = kBlack);
     bool initWithDuration(float duration, Scene* next, const Color3B& color);
-    ~TransitionFade() override;
 
     void onEnter() override;
     void onExit() override;
     void visit(const DrawContext& ctx) override;
     void update(float dt) override;
     void cleanup() override;
-    Scene* getInScene() const { return in_; }
-    Scene* getOutScene() const { return out_; }
+    Scene* getInScene() const { return in_.get(); }
+    Scene* getOutScene() const { return out_.get(); }
 
 public:
     TransitionFade() = default;
 private:
     void finish();
-    Scene* in_ = nullptr;
-    Scene* out_ = nullptr;
+    RefPtr<Scene> in_;
+    RefPtr<Scene> out_;  // the scene faded out, from onEnter to onExit
     float duration_ = 0;
     float elapsed_ = 0;
     Color3B color_{0, 0, 0};

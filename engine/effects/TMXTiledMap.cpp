@@ -34,18 +34,11 @@ bool TMXLayer::init(const TMXLayerInfo& info, const TMXMapInfo& map) {
     setPosition(info.offset.x, -info.offset.y);
     for (auto& ts : map.tilesets) {
         TilesetTexture t{ts, nullptr};
-        if (!ts.imageSource.empty() && orientation_ == TMXOrientation::Orthogonal) {
+        if (!ts.imageSource.empty() && orientation_ == TMXOrientation::Orthogonal)
             t.texture = loadTextureForEffects(ts.imageSource);
-            if (t.texture) t.texture->retain();
-        }
-        tilesets_.push_back(t);
+        tilesets_.push_back(std::move(t));
     }
     return true;
-}
-
-TMXLayer::~TMXLayer() {
-    for (auto& t : tilesets_)
-        if (t.texture) t.texture->release();
 }
 
 uint32_t TMXLayer::getTileGIDWithFlagsAt(const Vec2& tileCoord) const {
@@ -93,7 +86,7 @@ void TMXLayer::draw(const DrawContext& ctx) {
                                      {x + float(ti.tileWidth), y + float(ti.tileHeight)}};
             Vec2 uvs[4] = {{u0, v1}, {u1, v1}, {u0, v0}, {u1, v0}};
             if (raw & kTMXFlippedDiagonally) std::swap(uvs[1], uvs[2]);
-            drawQuad(*ctx.device, ctx.world, ts->texture, corners, uvs, color);
+            drawQuad(*ctx.device, ctx.world, ts->texture.get(), corners, uvs, color);
         }
     }
 }

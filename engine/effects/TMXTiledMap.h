@@ -124,12 +124,11 @@ public:
 
 public:
     TMXLayer() = default;
-    ~TMXLayer() override;
 
 private:
     struct TilesetTexture {
         TMXTilesetInfo info;
-        Texture2D* texture = nullptr;  // retained; null when the image could not be loaded
+        RefPtr<Texture2D> texture;  // null when the image could not be loaded
     };
     TMXLayerInfo info_;
     TMXOrientation orientation_ = TMXOrientation::Orthogonal;
