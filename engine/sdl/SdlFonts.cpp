@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -36,7 +37,12 @@ bool isHan(uint32_t cp) {
 
 bool fontconfigReady() {
     static const bool ready = [] {
-        if (FcInit()) return true;
+        if (FcInit()) {
+            // Without FcFini fontconfig leaves blocks unreachable at exit, which the leak
+            // checker reports; nothing of ours holds fontconfig objects by then.
+            std::atexit(FcFini);
+            return true;
+        }
         logError("Fonts: fontconfig cannot load its configuration; no system fonts");
         return false;
     }();
