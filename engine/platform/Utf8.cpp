@@ -38,4 +38,17 @@ bool isValidUtf8(std::string_view text, size_t* badOffset) {
     return true;
 }
 
+std::string replaceInvalidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t bad = 0;
+    while (!isValidUtf8(text, &bad)) {
+        out.append(text.substr(0, bad));
+        out.append("\xEF\xBF\xBD");
+        text.remove_prefix(bad + 1);
+    }
+    out.append(text);
+    return out;
+}
+
 }  // namespace eng

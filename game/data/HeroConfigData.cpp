@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Utf8.h"
 #include "engine/platform/XmlGate.h"
 #include "game/data/Counts.h"
 #include "game/data/DataText.h"
@@ -77,7 +78,9 @@ bool HeroConfigData::parseXml(std::string_view text, const std::string& what) {
     visitFields(*this, [&a](const std::string&, auto& field, size_t maxChars = 0) {
         if (!a) return;
         if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>)
-            field = cutToChars(a->ValueStr(), maxChars);
+            // TinyXML decodes character references without checking them ("&#xD800;"): a text
+            // kept as decoded could make the next save unreadable.
+            field = cutToChars(eng::replaceInvalidUtf8(a->ValueStr()), maxChars);
         else
             field = dataTextToInt(a->Value());
         a = a->Next();

@@ -256,3 +256,26 @@ TEST(HeroConfigData, AnUnreadableProfileIsKeptAsideAndTheBackupComesBack) {
         EXPECT_EQ(again.coinTotal, 1234);
     }
 }
+
+// TinyXML turns "&#xD800;" into bytes that are not UTF-8; kept as they are, the next save would
+// write them and the start after that would refuse the whole profile.
+TEST(HeroConfigData, ABadCharacterReferenceInATextSurvivesTwoRestarts) {
+    ScopedDataDir dir;
+    HeroConfigData first;
+    first.coinTotal = 4321;
+    ASSERT_TRUE(first.writeData());
+    std::string text = dir.read("HeroConfig.xml");
+    const size_t at = text.find("userId=\"-1\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 12, "userId=\"a&#xD800;b\"");
+    dir.write("HeroConfig.xml", text);
+    for (int start = 0; start < 2; ++start) {
+        HeroConfigData d;
+        eng::resetLogErrorCount();
+        d.readData();
+        EXPECT_EQ(d.coinTotal, 4321) << "start " << start;
+        EXPECT_EQ(d.userId, "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b") << "start " << start;
+        EXPECT_EQ(eng::logErrorCount(), 0);
+        ASSERT_TRUE(d.writeData());
+    }
+}
