@@ -1,6 +1,8 @@
 #include "engine/platform/XmlGate.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -98,8 +100,54 @@ private:
         if (t_[j - 1] != '/' && ++depth_ > maxDepth_) {
             err = where(("elements nested deeper than " + std::to_string(maxDepth_)).c_str(), lt);
         }
+        findRepeatedAttributes(lt + 1, j);
         return j + 1;
     }
+
+public:
+    struct Range {
+        size_t begin, end;
+        std::string name;
+    };
+    // Attributes whose name came earlier in the same tag: [white space before it, its value's end).
+    const std::vector<Range>& repeats() const { return repeats_; }
+
+private:
+    static bool isNameChar(char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return std::isalnum(u) || c == '_' || c == '-' || c == '.' || c == ':' || u >= 128;
+    }
+
+    // Reads name="value" pairs of the tag t_[from, end); stops at the first shape it does not
+    // know (TinyXML then judges the tag itself).
+    void findRepeatedAttributes(size_t from, size_t end) {
+        size_t k = from;
+        while (k < end && isNameChar(t_[k])) ++k;  // the element's name
+        std::vector<std::string_view> seen;
+        while (k < end) {
+            const size_t before = k;
+            while (k < end && isAsciiSpace(t_[k])) ++k;
+            if (k == before) return;
+            const size_t nameStart = k;
+            while (k < end && isNameChar(t_[k])) ++k;
+            if (k == nameStart) return;
+            const std::string_view name = t_.substr(nameStart, k - nameStart);
+            while (k < end && isAsciiSpace(t_[k])) ++k;
+            if (k >= end || t_[k] != '=') return;
+            ++k;
+            while (k < end && isAsciiSpace(t_[k])) ++k;
+            if (k >= end || (t_[k] != '"' && t_[k] != '\'')) return;
+            const size_t close = t_.find(t_[k], k + 1);
+            if (close == std::string_view::npos || close >= end) return;
+            k = close + 1;
+            if (std::find(seen.begin(), seen.end(), name) != seen.end())
+                repeats_.push_back({before, k, std::string(name)});
+            else
+                seen.push_back(name);
+        }
+    }
+
+    std::vector<Range> repeats_;
 
     // TinyXML ends "<?xml ...>" at the first '>' outside the quoted value of an attribute it
     // recognises. Only the plain shape name="value" (value without white space, closed before
@@ -147,7 +195,10 @@ private:
 
 }  // namespace
 
-std::string xmlGateCheck(std::string_view text, const XmlGateLimits& limits) {
+namespace {
+
+// The gate's checks; `scanner` is left with what it found (repeated attributes).
+std::string gateCheck(std::string_view text, const XmlGateLimits& limits, DepthScanner& scanner) {
     if (text.size() > limits.maxBytes) {
         return "larger than " + std::to_string(limits.maxBytes) + " bytes";
     }
@@ -156,17 +207,36 @@ std::string xmlGateCheck(std::string_view text, const XmlGateLimits& limits) {
     // TinyXML reads a NUL-terminated copy: text after a NUL would silently vanish.
     const size_t nul = text.find('\0');
     if (nul != std::string_view::npos) return "NUL byte at byte " + std::to_string(nul);
-    return DepthScanner(text, limits.maxDepth).run();
+    return scanner.run();
+}
+
+}  // namespace
+
+std::string xmlGateCheck(std::string_view text, const XmlGateLimits& limits) {
+    DepthScanner scanner(text, limits.maxDepth);
+    return gateCheck(text, limits, scanner);
 }
 
 std::unique_ptr<TiXmlDocument> parseXml(std::string_view text, const std::string& what,
                                         TiXmlEncoding encoding, const XmlGateLimits& limits) {
-    const std::string reason = xmlGateCheck(text, limits);
+    DepthScanner scanner(text, limits.maxDepth);
+    const std::string reason = gateCheck(text, limits, scanner);
     if (!reason.empty()) {
         logError("XML %s rejected: %s", what.c_str(), reason.c_str());
         return nullptr;
     }
-    const std::string copy(text);
+    // TinyXML refuses a whole document for one repeated attribute; the first value counts and
+    // the rest of the document is kept.
+    std::string copy;
+    copy.reserve(text.size());
+    size_t from = 0;
+    for (const auto& r : scanner.repeats()) {
+        logError("XML %s: attribute \"%s\" repeated in one element, the first value kept", what.c_str(),
+                 r.name.c_str());
+        copy.append(text.substr(from, r.begin - from));
+        from = r.end;
+    }
+    copy.append(text.substr(from));
     auto doc = std::make_unique<TiXmlDocument>(what.c_str());
     doc->Parse(copy.c_str(), nullptr, encoding);
     if (doc->Error()) {

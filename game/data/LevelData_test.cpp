@@ -48,11 +48,20 @@ TEST(LevelData, OrderFileRecords) {
     EXPECT_TRUE(d.getEasyLevelDataInf()->empty());
     EXPECT_EQ(CreateMInf().mId, -1);
 
-    // A repeated attribute makes the document ill-formed: it is refused whole, with a message.
+    // A repeated attribute: the first value counts (logged), and the rest of the file still does.
     eng::resetLogErrorCount();
-    EXPECT_FALSE(d.parseLevelInf(0, "<c><createMonsters order=\"1\"><monster mId=\"1\" mId=\"2\"/></createMonsters></c>", "dup"));
-    EXPECT_GE(eng::logErrorCount(), 1);
-    EXPECT_TRUE(d.getEasyLevelDataInf()->empty());
+    ASSERT_TRUE(d.parseLevelInf(0, "<c><createMonsters order=\"1\"><monster mId=\"1\" aId=\"4\" mId = '2'/>"
+                                   "</createMonsters><createItems order=\"2\" order=\"5\"><monster mId=\"7\"/>"
+                                   "</createItems></c>", "dup"));
+    EXPECT_EQ(eng::logErrorCount(), 2);
+    auto* easy = d.getEasyLevelDataInf();
+    ASSERT_EQ(easy->size(), 2u);
+    ASSERT_EQ((*easy)[0]->spawns.size(), 1u);
+    EXPECT_EQ((*easy)[0]->spawns[0]->mId, 1);
+    EXPECT_EQ((*easy)[0]->spawns[0]->aId, 4);
+    EXPECT_EQ((*easy)[1]->order, 2);
+    ASSERT_EQ((*easy)[1]->spawns.size(), 1u);
+    EXPECT_EQ((*easy)[1]->spawns[0]->mId, 7);
 }
 
 TEST(LevelData, SequenceAndRoleBeginIndex) {
