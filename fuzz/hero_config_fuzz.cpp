@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
+#include "engine/platform/Utf8.h"
 #include "game/data/DataText.h"
 #include "game/data/HeroConfigData.h"
 
@@ -20,9 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(d.character >= 0 && d.character < kCharacterCount);
     FUZZ_CHECK(d.knife >= 0 && d.knife < kKnifeCount);
     FUZZ_CHECK(d.currentLevel >= 0 && d.currentLevel < kStoryLevelCount);
-    FUZZ_CHECK(d.characterLevel[d.character] >= 0 && d.characterLevel[d.character] < kCharacterLevelCount);
+    const int record = d.heroRecordIndex();
+    FUZZ_CHECK(record >= 0 && record < kCharacterCount * kCharacterLevelCount);
+    for (int count : {d.scoreRecord, d.coinTotal, d.diamondTotal, d.sprint, d.protectCover}) FUZZ_CHECK(count >= 0);
     FUZZ_CHECK(cutToChars(d.userId, kUserIdChars) == d.userId);
     FUZZ_CHECK(cutToChars(d.url, kUrlChars) == d.url);
+    // Texts are valid UTF-8, so what is saved can be read again.
+    for (const std::string* t : {&d.userId, &d.loginTime, &d.url}) FUZZ_CHECK(eng::isValidUtf8(*t));
 
     HeroConfigData back;
     FUZZ_CHECK(back.parseXml(d.toXml(), "round trip"));

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     SettingData s;
     if (!s.parseXml(text, "fuzz")) return 0;
+    FUZZ_CHECK((s.musicEnabled == 0 || s.musicEnabled == 1) && (s.effectEnabled == 0 || s.effectEnabled == 1));
     SettingData back;
     back.musicEnabled = back.effectEnabled = 7;
     FUZZ_CHECK(back.parseXml(s.toXml(), "round trip"));
