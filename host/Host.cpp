@@ -12,9 +12,12 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/content/Animation.h"
+#include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/effects/Armature.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBridge.h"
@@ -100,6 +103,8 @@ bool Host::setUp() {
         eng::TextureCache::instance().setLockStep(true);
         auto dev = std::make_unique<eng::SdlRenderDevice>(kDesignW, kDesignH);
         if (!dev->isValid()) return false;
+        // Nobody sees the frames: only screenshots are rasterised.
+        dev->setDrawsOnlyCaptures(true);
         device_ = dev.get();
         eng::Director::instance().setRenderDevice(std::move(dev));
         eng::Director::instance().setFrameSize(kDesignW, kDesignH);
@@ -164,6 +169,11 @@ void Host::tearDown() {
     eng::Director::instance().reset();
     // The loader thread decodes through the device: it ends, and the textures go, before it does.
     eng::TextureCache::instance().shutdown();
+    // Everything that holds the device's textures lets go of them, so that a later run in the
+    // same process (the host benchmark) loads its content afresh for its own device.
+    eng::AnimationCache::instance().removeAllAnimations();
+    eng::SpriteFrameCache::instance().removeSpriteFrames();
+    eng::ArmatureDataManager::instance().removeAll();
     eng::TextureCache::instance().removeAllTextures();
     eng::Audio::instance().setBackend(nullptr);
     // Back to the null device: the SDL device goes (and with it its renderer's liveness) before

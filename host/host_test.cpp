@@ -299,6 +299,39 @@ TEST_F(HostGame, OverlaysListTheBoxesOpenOverTheMainMenu) {
     }
 }
 
+// Headless frames are not rasterised; only screenshots are. A screenshot taken mid-run must be the
+// picture of that frame (not of what was last drawn), and taking it must not change the run.
+TEST_F(HostGame, MidRunScreenshotsShowTheirFrameAndLeaveTheRunAlone) {
+    TempDir dir;
+    // The lottery opened over the menu, then a draw that spins; shots during the fade from the
+    // logo to the menu and during the spin.
+    const std::string input = "3.5 tap 48 48\n4.5 tap 215 108\n";
+    const std::vector<std::string> times = {"3.1", "4.6"};
+    std::ofstream(dir / "plain.txt") << input;
+    std::ofstream shots(dir / "shots.txt");
+    shots << input;
+    for (const auto& t : times) shots << t << " screenshot " << (dir / ("mid" + t + ".png")).string() << "\n";
+    shots.close();
+    const std::string dump = " --seconds 6 --dump '";
+    ASSERT_EQ(runKwafe(dir, "--script '" + (dir / "plain.txt").string() + "'" + dump + (dir / "plain.json").string() + "'",
+                       "data-plain"), 0);
+    ASSERT_EQ(runKwafe(dir, "--script '" + (dir / "shots.txt").string() + "'" + dump + (dir / "shots.json").string() + "'",
+                       "data-shots"), 0);
+    auto plain = readJson(dir / "plain.json");
+    EXPECT_EQ(plain["overlays"], nlohmann::json::array({"GambleBox"}));
+    EXPECT_EQ(readFile(dir / "plain.json"), readFile(dir / "shots.json"));
+
+    for (const auto& t : times) {
+        // A run that ends at that time and takes its screenshot at the end.
+        ASSERT_EQ(runKwafe(dir, "--script '" + (dir / "plain.txt").string() + "' --seconds " + t + " --screenshot '" +
+                                    (dir / ("end" + t + ".png")).string() + "'",
+                           "data-end" + t), 0);
+        const std::string mid = readFile(dir / ("mid" + t + ".png"));
+        ASSERT_FALSE(mid.empty()) << t;
+        EXPECT_TRUE(mid == readFile(dir / ("end" + t + ".png"))) << "the screenshots at " << t << " s differ";
+    }
+}
+
 TEST_F(HostGame, TapOnTheStoryItemOpensTheStoryLevelSelection) {
     TempDir dir;
     std::ofstream(dir / "s.txt") << "4.0 dump " << (dir / "before.json").string() << "\n"

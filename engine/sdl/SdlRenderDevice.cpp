@@ -236,6 +236,7 @@ void SdlRenderDevice::clearTo(Color4B c) {
 void SdlRenderDevice::beginFrame(Color4B clear) {
     if (!renderer_) return;
     targets_.clear();
+    if (drawsOnlyCaptures_) return;
     SDL_SetRenderTarget(renderer_, nullptr);
     updateOutputSize();
     clearTo(clear);
@@ -279,6 +280,8 @@ void SdlRenderDevice::endTarget() {
 
 void SdlRenderDevice::drawTriangles(const Texture2D* texture, const Vertex* v, size_t count, BlendMode blend) {
     if (!renderer_ || !v || count < 3) return;
+    // Outside any target (a capture or a render target) is the frame, not drawn in this mode.
+    if (drawsOnlyCaptures_ && targets_.empty()) return;
     count -= count % 3;
     SDL_Texture* tex = nullptr;
     if (texture) {

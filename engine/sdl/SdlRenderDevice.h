@@ -53,6 +53,11 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     // Present the frame at endFrame() (window renderers); off-screen devices never present.
     void setPresents(bool on) { presents_ = on; }
+    // Rasterise only what is asked for: drawing inside capture() and into render targets. The
+    // frames themselves are not drawn (the headless driver shows them to nobody), so their cost
+    // is the scene's visit alone; a capture draws the whole scene afresh, so its picture is the
+    // same. readPixels() of the frame output is then meaningless.
+    void setDrawsOnlyCaptures(bool on) { drawsOnlyCaptures_ = on; }
 
     DecodedImage decodeImage(const std::string& fullPath) override;
     DecodedImage renderText(const TextRequest& request) override;
@@ -89,6 +94,7 @@ private:
     SDL_Surface* surface_ = nullptr;  // owned, off-screen mode only
     bool ownsRenderer_ = false;
     bool presents_ = false;
+    bool drawsOnlyCaptures_ = false;
     bool software_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
