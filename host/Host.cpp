@@ -25,6 +25,7 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlRenderDevice.h"
 #include "host/Script.h"
+#include "host/StepClock.h"
 #include "host/StateDump.h"
 
 #include "game/frame/AppDelegate.h"
@@ -34,7 +35,7 @@ namespace host {
 namespace {
 
 using Phase = eng::TouchDispatcher::Phase;
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = float(StepClock::kStep);
 constexpr int kDesignW = 800, kDesignH = 480;
 
 std::unique_ptr<eng::Application> createApplication() { return std::make_unique<AppDelegate>(); }
@@ -346,23 +347,27 @@ void Host::handleEvent(const SDL_Event& e) {
 }
 
 void Host::runWindow() {
+    // Whole 1/60 s steps from the real time that passed, as a headless run takes them; every step
+    // visits the scene, only the last of a displayed frame is drawn and presented.
     using Clock = std::chrono::steady_clock;
+    StepClock clock;
     auto last = Clock::now();
     while (!limitReached()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
-        applyScript();
-        if (quit_ || eng::Director::instance().isEnded()) break;
+        if (quit_) break;
         auto now = Clock::now();
-        // Real frame time, capped so a stall (a dragged window) does not leap the game ahead.
-        float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        int steps = clock.advance(std::chrono::duration<double>(now - last).count());
         last = now;
-        eng::Director::instance().step(dt);
-        // Pace to 1/60 s when vsync did not.
-        auto spent = Clock::now() - now;
-        auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
-        if (spent < frame)
-            SDL_Delay(Uint32(std::chrono::duration_cast<std::chrono::milliseconds>(frame - spent).count()));
+        for (int i = 0; i < steps && !limitReached(); ++i) {
+            applyScript();
+            if (quit_ || eng::Director::instance().isEnded()) break;
+            device_->setDrawsOnlyCaptures(i + 1 < steps);
+            eng::Director::instance().step(kFrame);
+        }
+        device_->setDrawsOnlyCaptures(false);
+        // Without vsync (or with nothing due) wait for the next step rather than spin.
+        if (double wait = clock.untilNextStep(); wait > 0.001) SDL_Delay(Uint32(wait * 1000));
     }
 }
 

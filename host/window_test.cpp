@@ -105,6 +105,10 @@ TEST(HostWindow, UnderAVirtualDisplayTheMenuAnswersAClickAndEscapeQuits) {
     EXPECT_EQ(end["messages"], nlohmann::json::array({R"({"calling_method_name":"quitGame"})"}));
     ASSERT_FALSE(end["sounds"].empty());
     EXPECT_EQ(end["sounds"][0], "music/transition.mp3");
+    // The window advances in whole 1/60 s steps, as a headless run does (the first frame takes
+    // no time), whatever the real frame times were.
+    const double frames = end["frame"].get<double>();
+    EXPECT_NEAR(end["time"].get<double>(), (frames - 1) * double(1.0f / 60.0f), 1e-6) << end["time"];
     if (::testing::Test::HasFailure()) scratch.keep();
 }
 

@@ -249,7 +249,7 @@ void SdlRenderDevice::endFrame() {
         targets_.clear();
         SDL_SetRenderTarget(renderer_, nullptr);
     }
-    if (presents_) SDL_RenderPresent(renderer_);
+    if (presents_ && !drawsOnlyCaptures_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
 }
 

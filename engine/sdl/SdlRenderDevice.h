@@ -53,10 +53,10 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     // Present the frame at endFrame() (window renderers); off-screen devices never present.
     void setPresents(bool on) { presents_ = on; }
-    // Rasterise only what is asked for: drawing inside capture() and into render targets. The
-    // frames themselves are not drawn (the headless driver shows them to nobody), so their cost
-    // is the scene's visit alone; a capture draws the whole scene afresh, so its picture is the
-    // same. readPixels() of the frame output is then meaningless.
+    // Rasterise only what is asked for: drawing inside capture() and into render targets. Frames
+    // are neither drawn nor presented (headless frames nobody sees, a window's catch-up steps),
+    // so they cost the scene's visit alone; a capture draws the whole scene afresh, so its
+    // picture is the same. readPixels() of the frame output is then meaningless.
     void setDrawsOnlyCaptures(bool on) { drawsOnlyCaptures_ = on; }
 
     DecodedImage decodeImage(const std::string& fullPath) override;
