@@ -21,6 +21,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBridge.h"
+#include "engine/platform/Recorder.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlRenderDevice.h"
@@ -62,6 +63,7 @@ private:
 
     Options opt_;
     std::unique_ptr<eng::Application> app_;
+    std::unique_ptr<eng::Recorder> recorder_;  // only for runs that dump their state
     eng::SdlRenderDevice* device_ = nullptr;  // owned by the director
     SDL_Window* window_ = nullptr;
     SDL_Renderer* windowRenderer_ = nullptr;
@@ -96,6 +98,8 @@ bool Host::setUp() {
         }
         script_ = parseScript(*text, opt_.script);
     }
+    // The sounds and messages of the state dump; a plain window session keeps no history.
+    if (opt_.headless || !opt_.dump.empty() || !opt_.script.empty()) recorder_ = std::make_unique<eng::Recorder>();
     if (opt_.seconds) limitSeconds_ = *opt_.seconds;
     else if (opt_.headless && !opt_.frames) limitSeconds_ = kDefaultHeadlessSeconds;
 
@@ -185,6 +189,7 @@ void Host::tearDown() {
     if (window_) SDL_DestroyWindow(window_);
     windowRenderer_ = nullptr;
     window_ = nullptr;
+    recorder_.reset();
 }
 
 int Host::run() {

@@ -6,7 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/MessageBridge.h"
+#include "engine/platform/Recorder.h"
 #include "engine/platform/UserDefault.h"
 #include "game/frame/StateDump.h"
 #include "host/UiDump.h"
@@ -101,8 +101,10 @@ nlohmann::ordered_json collectState() {
         else stored[key] = std::get<int>(value);
     }
     d["stored"] = stored;
-    d["messages"] = eng::MessageBridge::instance().sentMessages();
-    d["sounds"] = eng::Audio::instance().playedEffects();
+    // The histories come from the run's recorder (the host installs one whenever it dumps).
+    const eng::Recorder* recorder = eng::Recorder::active();
+    d["messages"] = recorder ? nlohmann::ordered_json(recorder->messages()) : nlohmann::ordered_json::array();
+    d["sounds"] = recorder ? nlohmann::ordered_json(recorder->effects()) : nlohmann::ordered_json::array();
     const std::string& music = eng::Audio::instance().currentMusic();
     d["music"] = music.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(music);
     d["ui"] = collectUi(director.getRunningScene());

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Recorder.h"
 
 namespace eng {
 
@@ -67,7 +68,7 @@ unsigned Audio::playEffect(const std::string& file) {
     }
     const unsigned id = nextEffectId_++;
     if (nextEffectId_ == 0) nextEffectId_ = 1;  // 0 stays "no effect"
-    played_.push_back(file);
+    Recorder::effectPlayed(file);
     const std::string path = soundPath(file);
     if (backend_ && !path.empty()) backend_->playEffect(id, path, effectsVolume_);
     return id;

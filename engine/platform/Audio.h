@@ -1,7 +1,7 @@
 #pragma once
 // The audio engine: one background music track and short effects with ids. File names are asset
-// names. What is played is recorded (effect files in order, the current music) so that the
-// headless driver and the tests can see it; the backend does the actual playing.
+// names. The current music is known; the effects played go to the installed eng::Recorder, if
+// any (Recorder.h). The backend does the actual playing.
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,14 +37,11 @@ public:
     void setEffectsVolume(float volume);  // clamped to [0, 1]
     float getEffectsVolume() const { return effectsVolume_; }
 
-    const std::vector<std::string>& playedEffects() const { return played_; }
     const std::string& currentMusic() const { return music_; }  // "" when none
     bool isMusicPaused() const { return musicPaused_; }
-    void clearHistory() { played_.clear(); }
 
 private:
     std::unique_ptr<AudioBackend> backend_;
-    std::vector<std::string> played_;
     std::string music_;
     bool musicPaused_ = false;
     float effectsVolume_ = 1.0f;

@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Recorder.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,6 @@ protected:
         audio.setBackend(nullptr);
         audio.stopBackgroundMusic();
         audio.setEffectsVolume(1.0f);
-        audio.clearHistory();
         eng::resetLogErrorCount();
     }
     void TearDown() override {
@@ -64,6 +64,7 @@ protected:
     std::string full(const std::string& name) const { return (root_ / name).string(); }
 
     eng::ScratchDir scratch_{"kwafe-audio"};
+    eng::Recorder recorder_;
     fs::path root_;
     std::string savedRoot_;
 };
@@ -80,7 +81,7 @@ TEST_F(PlatformAudio, EffectsAreRecordedInOrderWithIncreasingIds) {
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(third, first + 2);
     audio.stopEffect(second);
-    EXPECT_EQ(audio.playedEffects(),
+    EXPECT_EQ(recorder_.effects(),
               (std::vector<std::string>{"music/a.mp3", "music/b.mp3", "music/a.mp3"}));
     const std::string half = std::to_string(0.5f);
     EXPECT_EQ(calls.log, (std::vector<std::string>{
@@ -103,7 +104,7 @@ TEST_F(PlatformAudio, MissingOrRefusedFilesAreLoggedButRecorded) {
     EXPECT_EQ(eng::logErrorCount(), 2);
     EXPECT_EQ(audio.playEffect(""), 0u);
     EXPECT_EQ(eng::logErrorCount(), 3);
-    EXPECT_EQ(audio.playedEffects(), (std::vector<std::string>{"music/missing.mp3", "../outside.mp3"}));
+    EXPECT_EQ(recorder_.effects(), (std::vector<std::string>{"music/missing.mp3", "../outside.mp3"}));
     // The missing file still goes to the backend; the refused name does not.
     ASSERT_EQ(calls.log.size(), 1u);
     EXPECT_NE(calls.log[0].find(full("music/missing.mp3")), std::string::npos);
@@ -141,7 +142,7 @@ TEST_F(PlatformAudio, NullBackendRecordsOnly) {
     audio.pauseBackgroundMusic();
     EXPECT_EQ(audio.currentMusic(), "music/a.mp3");
     EXPECT_TRUE(audio.isMusicPaused());
-    EXPECT_EQ(audio.playedEffects(), std::vector<std::string>{"music/b.mp3"});
+    EXPECT_EQ(recorder_.effects(), std::vector<std::string>{"music/b.mp3"});
 }
 
 TEST_F(PlatformAudio, VolumeIsClamped) {

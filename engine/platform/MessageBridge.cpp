@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Recorder.h"
 #include "engine/platform/Utf8.h"
 
 namespace eng {
@@ -35,9 +36,8 @@ void MessageBridge::setReceiver(std::function<void(const std::string& json)> rec
 
 void MessageBridge::send(const std::string& name, const MessageParams* params) {
     if (name.empty()) return;
-    std::string json = encodeMessage(name, params);
-    sent_.push_back(json);
-    // A copy: the receiver may send again, which can move sent_'s storage.
+    const std::string json = encodeMessage(name, params);
+    Recorder::messageSent(json);
     if (receiver_) receiver_(json);
 }
 

@@ -19,17 +19,14 @@ class MessageBridge {
 public:
     static MessageBridge& instance();
 
-    // Installed by the host; messages sent while none is installed are dropped (still recorded).
+    // Installed by the host; messages sent while none is installed are dropped. Every message
+    // sent goes to the installed eng::Recorder, if any (Recorder.h).
     void setReceiver(std::function<void(const std::string& json)> receiver);
     // Empty names are not sent.
     void send(const std::string& name, const MessageParams* params = nullptr);
 
-    const std::vector<std::string>& sentMessages() const { return sent_; }
-    void clearHistory() { sent_.clear(); }
-
 private:
     std::function<void(const std::string&)> receiver_;
-    std::vector<std::string> sent_;
 };
 
 }  // namespace eng

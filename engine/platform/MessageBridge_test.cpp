@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/MessageBridge.h"
+#include "engine/platform/Recorder.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ TEST(PlatformMessageBridge, InvalidUtf8IsLoggedAndReplaced) {
 
 TEST(PlatformMessageBridge, SendRecordsAndDeliversNonEmptyMessages) {
     auto& bridge = eng::MessageBridge::instance();
-    bridge.clearHistory();
+    eng::Recorder recorder;
     bridge.setReceiver(nullptr);
     bridge.send("quitGame");  // no receiver: recorded, dropped
     std::vector<std::string> received;
@@ -49,7 +51,7 @@ TEST(PlatformMessageBridge, SendRecordsAndDeliversNonEmptyMessages) {
     const std::vector<std::string> expected = {
         R"({"calling_method_name":"quitGame"})",
         R"({"calling_method_name":"moreGames","calling_method_params":{"k":"v"}})"};
-    EXPECT_EQ(bridge.sentMessages(), expected);
+    EXPECT_EQ(recorder.messages(), expected);
     EXPECT_EQ(received, std::vector<std::string>{expected[1]});
 
     // A receiver that answers by sending again sees its own message intact.
@@ -61,9 +63,39 @@ TEST(PlatformMessageBridge, SendRecordsAndDeliversNonEmptyMessages) {
     bridge.send("first");
     EXPECT_EQ(received.size(), 50u);
     EXPECT_EQ(received[0], R"({"calling_method_name":"first"})");
-    EXPECT_EQ(bridge.sentMessages().size(), 52u);
+    EXPECT_EQ(recorder.messages().size(), 52u);
     bridge.setReceiver(nullptr);
-    bridge.clearHistory();
+}
+
+// Histories are kept only while a recorder is installed; an inner recorder takes them over and
+// the outer one records again when it goes.
+TEST(PlatformRecorder, RecordsOnlyWhileInstalledAndNests) {
+    auto& bridge = eng::MessageBridge::instance();
+    auto& audio = eng::Audio::instance();
+    audio.setBackend(nullptr);
+    ASSERT_EQ(eng::Recorder::active(), nullptr);
+    bridge.send("unheard");
+    audio.playEffect("music/unheard.mp3");
+    {
+        eng::Recorder outer;
+        bridge.send("a");
+        {
+            eng::Recorder inner;
+            EXPECT_EQ(eng::Recorder::active(), &inner);
+            audio.playEffect("music/b.mp3");
+            bridge.send("b");
+            EXPECT_EQ(inner.effects(), std::vector<std::string>{"music/b.mp3"});
+            EXPECT_EQ(inner.messages(), std::vector<std::string>{R"({"calling_method_name":"b"})"});
+        }
+        EXPECT_EQ(eng::Recorder::active(), &outer);
+        bridge.send("c");
+        EXPECT_TRUE(outer.effects().empty());
+        EXPECT_EQ(outer.messages(), (std::vector<std::string>{R"({"calling_method_name":"a"})",
+                                                              R"({"calling_method_name":"c"})"}));
+        outer.clear();
+        EXPECT_TRUE(outer.messages().empty());
+    }
+    EXPECT_EQ(eng::Recorder::active(), nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBridge.h"
+#include "engine/platform/Recorder.h"
 #include "engine/platform/UserDefault.h"
 #include "game/data/HeroConfigData.h"
 #include "game/data/SettingData.h"
@@ -75,8 +76,6 @@ public:
         eng::UserDefault::instance().reset();
         eng::Audio::instance().setBackend(nullptr);
         eng::Audio::instance().stopBackgroundMusic(true);
-        eng::Audio::instance().clearHistory();
-        eng::MessageBridge::instance().clearHistory();
         eng::seedRandom(7);
         eng::resetLogErrorCount();
         // A fresh profile and settings, as on a first start.
@@ -151,8 +150,9 @@ public:
     }
     std::string savedProfile() const { return readFile(dir_ / "HeroConfig.xml"); }
     std::string savedSettings() const { return readFile(dir_ / "setting.xml"); }
-    const std::vector<std::string>& sounds() const { return eng::Audio::instance().playedEffects(); }
+    const std::vector<std::string>& sounds() const { return recorder_.effects(); }
 
+    eng::Recorder recorder_;  // the sounds and messages of this test only
     eng::ScratchDir scratch_{"kwafe-menus"};
     fs::path dir_;
 };
@@ -189,7 +189,7 @@ TEST_F(MenuScreens, MainMenuEntersEachModeAndComesBack) {
         SCOPED_TRACE(c.mode);
         run(LevelScene::create());
         ASSERT_NE(top<MainMenu>(), nullptr);
-        eng::Audio::instance().clearHistory();
+        recorder_.clear();
         tap(c.button);
         EXPECT_EQ(hero()->gameMode, c.mode);
         ASSERT_FALSE(sounds().empty());
@@ -217,13 +217,13 @@ TEST_F(MenuScreens, BackKeyOnEveryMenuScreenSendsQuitGame) {
         [] { return LevelScene::create(); }, [] { return LevelSelectLayer::scene(); },
         [] { return LevelSelectChallengeLayer::scene(); }, [] { return StoreScene::scene(); }};
     for (auto& make : screens) {
-        eng::MessageBridge::instance().clearHistory();
+        recorder_.clear();
         eng::Director::instance().reset();
         run(make());
         eng::Director::instance().keyBack();
         frames(1);
-        ASSERT_EQ(eng::MessageBridge::instance().sentMessages().size(), 1u);
-        EXPECT_EQ(eng::MessageBridge::instance().sentMessages()[0], R"({"calling_method_name":"quitGame"})");
+        ASSERT_EQ(recorder_.messages().size(), 1u);
+        EXPECT_EQ(recorder_.messages()[0], R"({"calling_method_name":"quitGame"})");
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(MenuScreens, SoundSwitchesToggleAndSaveSettings) {
     ASSERT_TRUE(music && effect);
     EXPECT_FALSE(music->getChildByTag(kSoundOffMarkerTag)->isVisible());
 
-    eng::Audio::instance().clearHistory();
+    recorder_.clear();
     tap(kMusicButton);
     ASSERT_FALSE(sounds().empty());
     EXPECT_EQ(sounds().front(), "music/transition.mp3");
@@ -248,7 +248,7 @@ TEST_F(MenuScreens, SoundSwitchesToggleAndSaveSettings) {
     EXPECT_FALSE(music->getChildByTag(kSoundOffMarkerTag)->isVisible());
     EXPECT_EQ(eng::Audio::instance().currentMusic(), "music/menuLayer.mp3");
 
-    eng::Audio::instance().clearHistory();
+    recorder_.clear();
     tap(kEffectButton);
     ASSERT_FALSE(sounds().empty());
     EXPECT_EQ(sounds().front(), "music/transition.mp3");
@@ -277,7 +277,7 @@ TEST_F(MenuScreens, AboutBoxSwallowsTouchesUntilClosed) {
     EXPECT_NE(top<MainMenu>(), nullptr);
     EXPECT_EQ(hero()->gameMode, 0);
     hero()->gameMode = 1;
-    eng::Audio::instance().clearHistory();
+    recorder_.clear();
     tapNode(box->getCloseItem());
     frames(2);
     EXPECT_EQ(top<MyDialogue>(), nullptr);
@@ -353,7 +353,7 @@ TEST_F(MenuScreens, DragSnapsOneCardAndPastTheEndsSnapsBack) {
     frames(60);
     // A tap on a locked centred card does nothing.
     ASSERT_NE(row.cards()[1]->getChildByTag(kLevelLockTag), nullptr);
-    eng::Audio::instance().clearHistory();
+    recorder_.clear();
     tap(kCardCentre);
     settle();
     EXPECT_NE(top<LevelSelectLayer>(), nullptr);
@@ -832,7 +832,7 @@ TEST_F(LotteryScreen, SpinLastsOneSecondAndClosingMidSpinBooksTheDraw) {
     frames(30);
     ASSERT_TRUE(box->isSpinning());
     const int paid = hero()->coinTotal;
-    eng::Audio::instance().clearHistory();
+    recorder_.clear();
     tapNode(findByName(box, "shutDown"));
     frames(1);
     EXPECT_EQ(top<GambleBox>(), nullptr);
