@@ -63,9 +63,11 @@ Texture2D* makeDot(RenderDevice& device) {
 
 Rect cellRect(int i) { return Rect(float(i % 4 * 32), float(i / 4 % 4 * 32), 32, 32); }
 
-// Per-frame figures a device can tell: triangles handed to it.
+// Per-frame figures a device can tell: triangles handed to it, SDL calls made.
 std::vector<std::pair<const char*, long>> counters(const NullRenderDevice& d) { return {{"triangles", d.trianglesDrawn()}}; }
-std::vector<std::pair<const char*, long>> counters(const SdlRenderDevice&) { return {}; }
+std::vector<std::pair<const char*, long>> counters(const SdlRenderDevice& d) {
+    return {{"sdl_geometry", d.geometryCalls()}, {"sdl_fills", d.fillCalls()}};
+}
 
 class LevelScene {
 public:

@@ -93,7 +93,7 @@ void LabelAtlas::draw(const DrawContext& ctx) {
         const Vec2 corners[4] = {{x, 0}, {x + w, 0}, {x, h}, {x + w, h}};
         Vec2 uvs[4];
         textureRectCoords(texture_.get(), cellRect(cell), false, uvs);
-        drawQuad(*ctx.device, ctx.world, texture_.get(), corners, uvs, color);
+        drawQuad(ctx, texture_.get(), corners, uvs, color);
     }
 }
 

@@ -282,7 +282,7 @@ void LabelBMFont::draw(const DrawContext& ctx) {
         const Vec2 corners[4] = {{r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}};
         Vec2 uvs[4];
         textureRectCoords(page->second.get(), q.texRect, false, uvs);
-        drawQuad(*ctx.device, ctx.world, page->second.get(), corners, uvs, color);
+        drawQuad(ctx, page->second.get(), corners, uvs, color);
     }
 }
 

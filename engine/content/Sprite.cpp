@@ -187,7 +187,7 @@ void Sprite::draw(const DrawContext& ctx) {
     Vec2 corners[4], uvs[4];
     quad(corners, uvs);
     const Color4B color{color_.r, color_.g, color_.b, uint8_t(unsigned(opacity_) * ctx.opacity / 255)};
-    drawQuad(*ctx.device, ctx.world, texture_.get(), corners, uvs, color, blend_);
+    drawQuad(ctx, texture_.get(), corners, uvs, color, blend_);
 }
 
 // --- SpriteBatchNode -----------------------------------------------------------------------
@@ -222,6 +222,19 @@ void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
         logError("SpriteBatchNode: child (tag %d) does not use the batch's texture \"%s\"", tag,
                  texture_ ? texture_->getPath().c_str() : "");
     Node::addChild(child, zOrder, tag);
+}
+
+void SpriteBatchNode::visit(const DrawContext& parent) {
+    if (!visible_) return;
+    if (!parent.device) {
+        Node::visit(parent);
+        return;
+    }
+    batcher_.begin(*parent.device);
+    DrawContext ctx = parent;
+    ctx.device = &batcher_;
+    visitChildrenAndSelf(ctx);
+    batcher_.end();
 }
 
 }  // namespace eng

@@ -78,8 +78,10 @@ protected:
     bool resourceIsFrame_ = false;
 };
 
-// A node whose sprite children share its texture. It draws them like a plain node; a child with
-// another texture is still added but reported.
+// A node whose sprite children share its texture. Its subtree is drawn in the usual order, but
+// what it emits is gathered and reaches the device as one call per run of one texture and blend
+// mode: one call for a batch whose children all share its texture. A child with another texture
+// is still added (and drawn in its place, in a call of its own) but reported.
 class SpriteBatchNode : public Node {
 public:
     static constexpr unsigned kDefaultCapacity = 29;
@@ -91,11 +93,13 @@ public:
     Texture2D* getTexture() const { return texture_.get(); }
     using Node::addChild;
     void addChild(Node* child, int zOrder, int tag) override;
+    void visit(const DrawContext& ctx) override;
 
 public:
     SpriteBatchNode() = default;
 private:
     RefPtr<Texture2D> texture_;
+    TriangleBatcher batcher_;
 };
 
 }  // namespace eng

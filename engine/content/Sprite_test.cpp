@@ -139,5 +139,113 @@ TEST_F(SpriteTest, TextureRectSetsContentSizeAndBatchReportsStrangers) {
     EXPECT_EQ(SpriteBatchNode::create("nothing.png"), nullptr);
 }
 
+// What loose sprites emit quad by quad, a batch of the same sprites emits in one call, in the
+// same order (z, then arrival) with the same vertices; a stranger's texture splits the run.
+TEST_F(SpriteTest, BatchNodeHandsItsSubtreeToTheDeviceInOneCall) {
+    RecordingDevice& dev = record();
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    Texture2D* sheet = TextureCache::instance().addImage("sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    auto fill = [&](Node* parent) {
+        parent->setPosition(30, 40);
+        parent->setScale(2);
+        for (int i = 0; i < 6; ++i) {
+            Sprite* s = Sprite::createWithTexture(sheet, Rect(float(i * 4), 0, 8, 6));
+            s->setPosition(float(20 * i), float(10 * (i % 3)));
+            s->setFlipX(i % 2 == 1);
+            s->setRotation(float(15 * i));
+            s->setOpacity(uint8_t(255 - 20 * i));
+            s->setColor({255, uint8_t(40 * i), 0});
+            parent->addChild(s, 2 - i % 3);  // z order differs from arrival order
+            if (i == 2) s->addChild(Sprite::createWithTexture(sheet, Rect(0, 0, 4, 4)), -1);
+        }
+    };
+    Node* loose = Node::create();
+    fill(loose);
+    scene->addChild(loose);
+    step();
+    ASSERT_EQ(dev.draws.size(), 7u);
+    std::vector<Vertex> quads;
+    for (const auto& d : dev.draws) quads.insert(quads.end(), d.vertices.begin(), d.vertices.end());
+
+    loose->removeFromParent();
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(sheet);
+    fill(batch);
+    scene->addChild(batch);
+    dev.draws.clear();
+    step();
+    ASSERT_EQ(dev.draws.size(), 1u);
+    EXPECT_EQ(dev.draws[0].texture, sheet);
+    const std::vector<Vertex>& got = dev.draws[0].vertices;
+    ASSERT_EQ(got.size(), quads.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].pos, quads[i].pos) << i;
+        EXPECT_EQ(got[i].uv, quads[i].uv) << i;
+        EXPECT_EQ(got[i].color, quads[i].color) << i;
+    }
+
+    // Another texture or blend mode among them splits the run where it stands.
+    setLogEcho(false);
+    Sprite* stranger = Sprite::create("small.png");
+    setLogEcho(true);
+    batch->addChild(stranger, 1);
+    Sprite* glow = Sprite::createWithTexture(sheet);
+    glow->setBlendMode(BlendMode::Additive);
+    batch->addChild(glow, 2);
+    dev.draws.clear();
+    step();
+    ASSERT_EQ(dev.draws.size(), 4u);  // z 0 and 1 | stranger | z 2 | glow
+    EXPECT_EQ(dev.draws[1].texture, stranger->getTexture());
+    EXPECT_EQ(dev.draws[3].blend, BlendMode::Additive);
+    size_t vertices = 0;
+    for (const auto& d : dev.draws) vertices += d.vertices.size();
+    EXPECT_EQ(vertices, quads.size() + 12);
+}
+
+// Drawing is skipped for what lies wholly outside the design area, by each node's own box: a
+// child on screen is drawn although its parent is not, and a sprite barely on screen is drawn.
+TEST_F(SpriteTest, OffScreenQuadsAreNotEmittedButTheirOnScreenChildrenAre) {
+    RecordingDevice& dev = record();
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    Texture2D* sheet = TextureCache::instance().addImage("sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(sheet);
+    scene->addChild(batch);
+    Sprite* far = Sprite::createWithTexture(sheet, Rect(0, 0, 20, 20));
+    far->setPosition(-300, 240);
+    batch->addChild(far);
+    Sprite* child = Sprite::createWithTexture(sheet, Rect(0, 0, 20, 20));
+    child->setPosition(400, 10);  // in `far`: centred on scene (90, 240)
+    far->addChild(child);
+    struct Case {
+        const char* what;
+        Vec2 at;
+        float rotation;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"left", {-11, 240}, 0, false},       {"barely in on the left", {-9, 240}, 0, true},
+        {"right", {811, 240}, 0, false},      {"above", {400, 491}, 0, false},
+        {"below", {400, -11}, 0, false},      {"rotated: a corner reaches in", {-12, 240}, 45, true},
+        {"the same unrotated", {-12, 240}, 0, false},
+    };
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::createWithTexture(sheet, Rect(0, 0, 20, 20));
+        s->setPosition(c.at);
+        s->setRotation(c.rotation);
+        scene->addChild(s);
+        dev.draws.clear();
+        step();
+        size_t quads = 0;
+        for (const auto& d : dev.draws) quads += d.vertices.size() / 6;
+        EXPECT_EQ(quads, c.drawn ? 2u : 1u) << c.what;  // the batch shows the child only
+        ASSERT_FALSE(dev.draws.empty());
+        EXPECT_EQ(dev.draws[0].vertices[0].pos, Vec2(80, 230)) << c.what;
+        s->removeFromParent();
+    }
+}
+
 }  // namespace
 }  // namespace eng

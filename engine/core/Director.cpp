@@ -122,6 +122,8 @@ void Director::drawScene() {
     if (!running_) return;
     DrawContext ctx;
     ctx.device = device_.get();
+    ctx.culls = true;
+    ctx.view = Rect(Vec2(), designSize_);
     running_->visit(ctx);
 }
 

@@ -8,24 +8,17 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/core/Renderer.h"
 #include "engine/core/Scheduler.h"
 
 namespace eng {
 
 class Action;
-class RenderDevice;
 class Scheduler;
 class ActionManager;
 struct Touch;
 
 inline constexpr int kNodeTagInvalid = -1;
-
-// Drawing state handed down the tree while visiting.
-struct DrawContext {
-    RenderDevice* device = nullptr;
-    Affine world;          // node → scene points
-    uint8_t opacity = 255; // inherited (when the parent cascades)
-};
 
 class Node : public Ref {
 public:

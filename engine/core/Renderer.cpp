@@ -11,12 +11,97 @@
 
 namespace eng {
 
+namespace {
+// The two triangles of a quad given bottom-left, bottom-right, top-left, top-right.
+void emitQuad(RenderDevice& device, const Texture2D* texture, const Vertex v[4], BlendMode blend) {
+    const Vertex tri[6] = {v[0], v[1], v[2], v[1], v[3], v[2]};
+    device.drawTriangles(texture, tri, 6, blend);
+}
+}  // namespace
+
 void drawQuad(RenderDevice& device, const Affine& world, const Texture2D* texture, const Vec2 corners[4],
               const Vec2 uvs[4], Color4B color, BlendMode blend) {
     Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = Vertex{world.apply(corners[i]), uvs[i], color};
-    const Vertex tri[6] = {v[0], v[1], v[2], v[1], v[3], v[2]};
-    device.drawTriangles(texture, tri, 6, blend);
+    emitQuad(device, texture, v, blend);
+}
+
+bool drawQuad(const DrawContext& ctx, const Texture2D* texture, const Vec2 corners[4], const Vec2 uvs[4],
+              Color4B color, BlendMode blend) {
+    if (!ctx.device) return false;
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = Vertex{ctx.world.apply(corners[i]), uvs[i], color};
+    if (!ctx.shows(boundsOf(v, 4))) return false;
+    emitQuad(*ctx.device, texture, v, blend);
+    return true;
+}
+
+Rect boundsOf(const Vertex* v, size_t count) {
+    if (count == 0) return {};
+    // Plain comparisons: this runs for every quad, and fmin/fmax are library calls.
+    float x0 = v[0].pos.x, x1 = x0, y0 = v[0].pos.y, y1 = y0;
+    for (size_t i = 1; i < count; ++i) {
+        const Vec2 p = v[i].pos;
+        x0 = p.x < x0 ? p.x : x0;
+        x1 = p.x > x1 ? p.x : x1;
+        y0 = p.y < y0 ? p.y : y0;
+        y1 = p.y > y1 ? p.y : y1;
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void RenderDevice::fillRect(const Rect& r, Color4B color, BlendMode blend) {
+    const Vec2 uv{};
+    const Vertex v[4] = {{{r.minX(), r.minY()}, uv, color},
+                         {{r.maxX(), r.minY()}, uv, color},
+                         {{r.minX(), r.maxY()}, uv, color},
+                         {{r.maxX(), r.maxY()}, uv, color}};
+    emitQuad(*this, nullptr, v, blend);
+}
+
+// --- TriangleBatcher -----------------------------------------------------------------------
+
+void TriangleBatcher::flush() {
+    if (!vertices_.empty() && target_) target_->drawTriangles(texture_, vertices_.data(), vertices_.size(), blend_);
+    vertices_.clear();
+}
+
+void TriangleBatcher::end() {
+    flush();
+    target_ = nullptr;
+}
+
+void TriangleBatcher::drawTriangles(const Texture2D* texture, const Vertex* v, size_t count, BlendMode blend) {
+    if (!v || count < 3) return;
+    if (!vertices_.empty() && (texture != texture_ || blend != blend_)) flush();
+    texture_ = texture;
+    blend_ = blend;
+    vertices_.insert(vertices_.end(), v, v + (count - count % 3));
+}
+
+void TriangleBatcher::fillRect(const Rect& rect, Color4B color, BlendMode blend) {
+    flush();
+    target_->fillRect(rect, color, blend);
+}
+
+void TriangleBatcher::beginFrame(Color4B clear) {
+    flush();
+    target_->beginFrame(clear);
+}
+
+void TriangleBatcher::endFrame() {
+    flush();
+    target_->endFrame();
+}
+
+void TriangleBatcher::beginTarget(Texture2D* target, Color4B clear) {
+    flush();
+    target_->beginTarget(target, clear);
+}
+
+void TriangleBatcher::endTarget() {
+    flush();
+    target_->endTarget();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 namespace eng {
 
 class Texture2D;
+class RenderDevice;
 
 struct Vertex {
     Vec2 pos;
@@ -20,6 +21,19 @@ struct Vertex {
 };
 
 enum class BlendMode : uint8_t { Alpha, Additive };
+
+// Drawing state handed down the tree while visiting.
+struct DrawContext {
+    RenderDevice* device = nullptr;
+    Affine world;          // node → scene points
+    uint8_t opacity = 255; // inherited (when the parent cascades)
+    // The scene-point area that can show anything (the design area, which also covers a render
+    // target): drawing wholly outside it is skipped. Off unless set.
+    bool culls = false;
+    Rect view;
+    // False when a world-space box lies wholly outside the view.
+    bool shows(const Rect& worldBox) const { return !culls || view.intersectsRect(worldBox); }
+};
 
 // An image in memory: RGBA8, row 0 at the top. `pixels` may be empty (null device: size only).
 struct DecodedImage {
@@ -65,6 +79,42 @@ public:
     // texture may be null (untextured, colour only).
     virtual void drawTriangles(const Texture2D* texture, const Vertex* vertices, size_t count,
                                BlendMode blend) = 0;
+    // An axis-aligned rectangle of one colour in scene points. A device may fill it directly
+    // (far cheaper than rasterising triangles in software); by default it is two triangles.
+    virtual void fillRect(const Rect& rect, Color4B color, BlendMode blend);
+};
+
+// A device in front of another that gathers consecutive triangles of one texture and blend
+// mode into one vertex array and hands them on in one call. Anything else that reaches it (a
+// triangle of another texture or blend, a fill, a target change) first hands on what it holds,
+// so the order of what is drawn is kept. The array keeps its capacity from frame to frame.
+class TriangleBatcher : public RenderDevice {
+public:
+    void begin(RenderDevice& target) { target_ = &target; }
+    // Hands on what is held and detaches.
+    void end();
+    void flush();
+
+    DecodedImage decodeImage(const std::string& fullPath) override { return target_->decodeImage(fullPath); }
+    DecodedImage renderText(const TextRequest& request) override { return target_->renderText(request); }
+    std::unique_ptr<TextureHandle> createTexture(const DecodedImage& image) override {
+        return target_->createTexture(image);
+    }
+    std::unique_ptr<TextureHandle> createRenderTarget(int width, int height) override {
+        return target_->createRenderTarget(width, height);
+    }
+    void beginFrame(Color4B clear) override;
+    void endFrame() override;
+    void beginTarget(Texture2D* target, Color4B clear) override;
+    void endTarget() override;
+    void drawTriangles(const Texture2D* texture, const Vertex* vertices, size_t count, BlendMode blend) override;
+    void fillRect(const Rect& rect, Color4B color, BlendMode blend) override;
+
+private:
+    RenderDevice* target_ = nullptr;
+    const Texture2D* texture_ = nullptr;
+    BlendMode blend_ = BlendMode::Alpha;
+    std::vector<Vertex> vertices_;
 };
 
 // The device that draws nothing. Image sizes come from the PNG/JPEG headers, text is measured
@@ -94,6 +144,12 @@ private:
 // texture coordinates, transformed by `world`.
 void drawQuad(RenderDevice& device, const Affine& world, const Texture2D* texture, const Vec2 corners[4],
               const Vec2 uvs[4], Color4B color, BlendMode blend = BlendMode::Alpha);
+// The same into the context's device and world, skipped when the quad lies wholly outside the
+// context's view. False when nothing was emitted.
+bool drawQuad(const DrawContext& ctx, const Texture2D* texture, const Vec2 corners[4], const Vec2 uvs[4],
+              Color4B color, BlendMode blend = BlendMode::Alpha);
+// The world-space box around `count` vertices.
+Rect boundsOf(const Vertex* vertices, size_t count);
 
 // Reads width and height from a PNG or JPEG header without decoding. False when the file is
 // missing or not one of those formats.

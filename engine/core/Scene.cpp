@@ -161,9 +161,16 @@ void LayerColor::draw(const DrawContext& ctx) {
     if (!ctx.device) return;
     uint8_t a = uint8_t(unsigned(opacity_) * ctx.opacity / 255);
     if (a == 0) return;
+    const Color4B colour{color_.r, color_.g, color_.b, a};
+    // Unrotated (scaled or flipped at most): one rectangle, which devices can fill directly.
+    if (ctx.world.b == 0 && ctx.world.c == 0) {
+        const Rect r = ctx.world.applyRect(Rect(Vec2(), size_));
+        if (ctx.shows(r)) ctx.device->fillRect(r, colour, BlendMode::Alpha);
+        return;
+    }
     const Vec2 c[4] = {{0, 0}, {size_.width, 0}, {0, size_.height}, {size_.width, size_.height}};
     const Vec2 uv[4] = {};
-    drawQuad(*ctx.device, ctx.world, nullptr, c, uv, Color4B{color_.r, color_.g, color_.b, a});
+    drawQuad(ctx, nullptr, c, uv, colour);
 }
 
 // --- TransitionFade ------------------------------------------------------------------------

@@ -114,7 +114,9 @@ void Armature::draw(const DrawContext& ctx) {
                                  o + Vec2(q.minX(), q.maxY()), o + Vec2(q.maxX(), q.maxY())};
         const float a = std::fmax(0.f, std::fmin(255.f, p.alpha)) * opacity;
         const Color4B c{getColor().r, getColor().g, getColor().b, uint8_t(std::lround(a))};
-        drawQuad(*ctx.device, ctx.world * world_[i], img.texture.get(), corners, img.uv, c);
+        DrawContext bone = ctx;
+        bone.world = ctx.world * world_[i];
+        drawQuad(bone, img.texture.get(), corners, img.uv, c);
     }
 }
 

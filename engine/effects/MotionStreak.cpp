@@ -40,16 +40,6 @@ bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Co
     return true;
 }
 
-MotionStreak::~MotionStreak() {
-    if (texture_) texture_->release();
-}
-
-void MotionStreak::setTexture(Texture2D* t) {
-    if (t) t->retain();
-    if (texture_) texture_->release();
-    texture_ = t;
-}
-
 void MotionStreak::update(float dt) {
     if (dt > 0) {
         size_t keep = 0;
@@ -68,7 +58,8 @@ void MotionStreak::update(float dt) {
 
 void MotionStreak::draw(const DrawContext& ctx) {
     if (!ctx.device || stroke_ <= 0) return;
-    std::vector<Point> pts = points_;
+    std::vector<Point>& pts = drawn_;
+    pts.assign(points_.begin(), points_.end());
     if (!fastMode_ && !pts.empty() && pts.back().pos.distance(getPosition()) > 1e-4f)
         pts.push_back(Point{getPosition(), 0});
     if (pts.size() < 2) return;
@@ -77,8 +68,8 @@ void MotionStreak::draw(const DrawContext& ctx) {
     const Affine space = ctx.world * nodeToParentTransform().inverse();
     const float half = stroke_ * 0.5f;
     const float opacity = float(getOpacity()) / 255.0f * float(ctx.opacity) / 255.0f;
-    std::vector<Vertex> strip;  // two vertices per point
-    strip.reserve(pts.size() * 2);
+    strip_.clear();  // two vertices per point
+    strip_.reserve(pts.size() * 2);
     for (size_t i = 0; i < pts.size(); ++i) {
         const Vec2 prev = pts[i == 0 ? 0 : i - 1].pos;
         const Vec2 next = pts[i + 1 < pts.size() ? i + 1 : i].pos;
@@ -88,19 +79,20 @@ void MotionStreak::draw(const DrawContext& ctx) {
         const Color4B c{getColor().r, getColor().g, getColor().b,
                         uint8_t(std::lround(std::fmax(0.f, life) * opacity * 255.0f))};
         const float u = float(i) / float(pts.size() - 1);
-        strip.push_back(Vertex{space.apply(pts[i].pos + n * half), Vec2(u, 0), c});
-        strip.push_back(Vertex{space.apply(pts[i].pos - n * half), Vec2(u, 1), c});
+        strip_.push_back(Vertex{space.apply(pts[i].pos + n * half), Vec2(u, 0), c});
+        strip_.push_back(Vertex{space.apply(pts[i].pos - n * half), Vec2(u, 1), c});
     }
-    std::vector<Vertex> tris;
-    tris.reserve((pts.size() - 1) * 6);
+    if (!ctx.shows(boundsOf(strip_.data(), strip_.size()))) return;
+    triangles_.clear();
+    triangles_.reserve((pts.size() - 1) * 6);
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        const Vertex& a = strip[2 * i];
-        const Vertex& b = strip[2 * i + 1];
-        const Vertex& c = strip[2 * i + 2];
-        const Vertex& d = strip[2 * i + 3];
-        for (const Vertex* v : {&a, &b, &c, &b, &d, &c}) tris.push_back(*v);
+        const Vertex& a = strip_[2 * i];
+        const Vertex& b = strip_[2 * i + 1];
+        const Vertex& c = strip_[2 * i + 2];
+        const Vertex& d = strip_[2 * i + 3];
+        for (const Vertex* v : {&a, &b, &c, &b, &d, &c}) triangles_.push_back(*v);
     }
-    ctx.device->drawTriangles(texture_, tris.data(), tris.size(), BlendMode::Alpha);
+    ctx.device->drawTriangles(texture_.get(), triangles_.data(), triangles_.size(), BlendMode::Alpha);
 }
 
 }  // namespace eng

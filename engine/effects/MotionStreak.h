@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Texture2D.h"
 
 namespace eng {
-
-class Texture2D;
 
 class MotionStreak : public Node {
 public:
@@ -22,7 +21,6 @@ public:
                                 const std::string& texturePath);
     static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
     bool initWithFade(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
-    ~MotionStreak() override;
 
     void setFastMode(bool on) { fastMode_ = on; }
     bool isFastMode() const { return fastMode_; }
@@ -34,8 +32,8 @@ public:
     float getMinSeg() const { return minSeg_; }
     float getStroke() const { return stroke_; }
     void setStroke(float s) { stroke_ = s > 0 ? s : 0; }
-    Texture2D* getTexture() const { return texture_; }
-    void setTexture(Texture2D* t);
+    Texture2D* getTexture() const { return texture_.get(); }
+    void setTexture(Texture2D* t) { texture_ = t; }
 
     size_t getPointCount() const { return points_.size(); }
     // Ribbon pieces between recorded points.
@@ -56,8 +54,12 @@ public:
 private:
     float fade_ = 1, minSeg_ = 0, stroke_ = 1;
     bool fastMode_ = false;
-    Texture2D* texture_ = nullptr;  // retained
-    std::vector<Point> points_;     // oldest first
+    RefPtr<Texture2D> texture_;
+    std::vector<Point> points_;  // oldest first
+    // Refilled every draw, capacity kept: the points drawn, their ribbon edges, the triangles.
+    std::vector<Point> drawn_;
+    std::vector<Vertex> strip_;
+    std::vector<Vertex> triangles_;
 };
 
 }  // namespace eng

@@ -52,10 +52,6 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
     return true;
 }
 
-ParticleSystem::~ParticleSystem() {
-    if (texture_) texture_->release();
-}
-
 void ParticleSystem::setTotalParticles(int n) {
     if (n < 0 || n > kMaxPool) {
         logError("ParticleSystem: %d particles out of range; clamped", n);
@@ -68,12 +64,6 @@ void ParticleSystem::setTotalParticles(int n) {
 
 void ParticleSystem::setEmissionRate(float r) {
     emissionRate_ = std::isfinite(r) && r > 0 ? r : 0;
-}
-
-void ParticleSystem::setTexture(Texture2D* t) {
-    if (t) t->retain();
-    if (texture_) texture_->release();
-    texture_ = t;
 }
 
 void ParticleSystem::stopSystem() {
@@ -183,8 +173,8 @@ void ParticleSystem::draw(const DrawContext& ctx) {
     const Affine space = positionType_ == PositionType::Free ? ctx.world * nodeToParentTransform().inverse() : ctx.world;
     const float opacity = float(getOpacity()) / 255.0f * float(ctx.opacity) / 255.0f;
     const Vec2 uvs[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
-    std::vector<Vertex> verts;
-    verts.reserve(particles_.size() * 6);
+    vertices_.clear();
+    vertices_.reserve(particles_.size() * 6);
     for (const Particle& p : particles_) {
         const Vec2 centre = positionType_ == PositionType::Free ? p.startPos + p.pos : p.pos;
         const float h = p.size * 0.5f;
@@ -198,9 +188,10 @@ void ParticleSystem::draw(const DrawContext& ctx) {
             Vec2 o(offs[k].x * cr - offs[k].y * sr, offs[k].x * sr + offs[k].y * cr);
             v[k] = Vertex{space.apply(centre + o), uvs[k], c};
         }
-        for (int k : {0, 1, 2, 1, 3, 2}) verts.push_back(v[k]);
+        if (!ctx.shows(boundsOf(v, 4))) continue;
+        for (int k : {0, 1, 2, 1, 3, 2}) vertices_.push_back(v[k]);
     }
-    ctx.device->drawTriangles(texture_, verts.data(), verts.size(), blend_);
+    if (!vertices_.empty()) ctx.device->drawTriangles(texture_.get(), vertices_.data(), vertices_.size(), blend_);
 }
 
 }  // namespace eng

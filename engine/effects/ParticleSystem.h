@@ -10,11 +10,11 @@
 #include "engine/base/Types.h"
 #include "engine/core/Node.h"
 #include "engine/core/Renderer.h"
+#include "engine/core/Texture2D.h"
 
 namespace eng {
 
 class PlistValue;
-class Texture2D;
 
 struct ParticleConfig {
     int maxParticles = 0;
@@ -58,7 +58,6 @@ public:
     static ParticleSystem* createWithConfig(const ParticleConfig& config);
     bool init(const std::string& plistFile);
     bool initWithConfig(const ParticleConfig& config);
-    ~ParticleSystem() override;
 
     // Ends emission; live particles run out their lives.
     void stopSystem();
@@ -81,8 +80,8 @@ public:
     float getEmissionRate() const { return emissionRate_; }
     void setDuration(float d) { config_.duration = d; }
     float getDuration() const { return config_.duration; }
-    void setTexture(Texture2D* t);
-    Texture2D* getTexture() const { return texture_; }
+    void setTexture(Texture2D* t) { texture_ = t; }
+    Texture2D* getTexture() const { return texture_.get(); }
     void setBlendAdditive(bool on) { blend_ = on ? BlendMode::Additive : BlendMode::Alpha; }
 
     void update(float dt) override;
@@ -107,7 +106,8 @@ private:
     void addParticle();
     ParticleConfig config_;
     std::vector<Particle> particles_;
-    Texture2D* texture_ = nullptr;  // retained
+    std::vector<Vertex> vertices_;  // refilled every draw, capacity kept
+    RefPtr<Texture2D> texture_;
     BlendMode blend_ = BlendMode::Alpha;
     PositionType positionType_ = PositionType::Free;
     float emissionRate_ = 0;

@@ -67,12 +67,13 @@ void ProgressTimer::draw(const DrawContext& ctx) {
         const Color4B col{getColor().r, getColor().g, getColor().b, uint8_t(unsigned(getOpacity()) * ctx.opacity / 255)};
         return Vertex{ctx.world.apply(Vec2(cu.x * cs.width, cu.y * cs.height)), bottom + (top - bottom) * fy, col};
     };
-    std::vector<Vertex> tris;
+    std::vector<Vertex>& tris = vertices_;
+    tris.clear();
     if (type_ == ProgressTimerType::Bar) {
         const Rect r = progressBarRect(percentage_ / 100.0f, midpoint_, rate_);
         const Vertex a = vertex({r.minX(), r.minY()}), b = vertex({r.maxX(), r.minY()});
         const Vertex c = vertex({r.minX(), r.maxY()}), d = vertex({r.maxX(), r.maxY()});
-        tris = {a, b, c, b, d, c};
+        tris.insert(tris.end(), {a, b, c, b, d, c});
     } else {
         const auto fan = progressRadialFan(percentage_ / 100.0f, midpoint_, reverse_);
         for (size_t i = 2; i < fan.size(); ++i) {
@@ -81,7 +82,8 @@ void ProgressTimer::draw(const DrawContext& ctx) {
             tris.push_back(vertex(fan[i]));
         }
     }
-    if (!tris.empty()) ctx.device->drawTriangles(image_.texture.get(), tris.data(), tris.size(), BlendMode::Alpha);
+    if (!tris.empty() && ctx.shows(boundsOf(tris.data(), tris.size())))
+        ctx.device->drawTriangles(image_.texture.get(), tris.data(), tris.size(), BlendMode::Alpha);
 }
 
 // --- actions -------------------------------------------------------------------------------

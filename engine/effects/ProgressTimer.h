@@ -3,6 +3,7 @@
 // the axes whose change rate is 1) or a radial sweep (clockwise from 12 o'clock around the
 // midpoint). The percentage runs from 0 (nothing shown) to 100 (the whole image).
 #include <string>
+#include <vector>
 
 #include "engine/content/Sprite.h"
 #include "engine/core/Action.h"
@@ -54,6 +55,7 @@ private:
     std::string imageName_;
     ImageQuad image_;
     RefPtr<Sprite> sprite_;
+    std::vector<Vertex> vertices_;  // refilled every draw, capacity kept
 };
 
 // Runs a progress timer's percentage from its current value (ProgressTo) or from a given one

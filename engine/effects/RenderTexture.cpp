@@ -12,7 +12,11 @@ constexpr int kMaxSide = 8192;
 DrawContext targetContext() {
     DrawContext ctx;
     ctx.device = &Director::instance().getRenderDevice();
-    ctx.world = Affine{1, 0, 0, -1, 0, Director::instance().getWinSize().height};
+    const Size design = Director::instance().getWinSize();
+    ctx.world = Affine{1, 0, 0, -1, 0, design.height};
+    // The target covers the design area, stored bottom-up: the same area after the flip.
+    ctx.culls = true;
+    ctx.view = Rect(Vec2(), design);
     return ctx;
 }
 }  // namespace

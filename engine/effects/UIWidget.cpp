@@ -62,7 +62,7 @@ void UIWidget::drawImage(const DrawContext& ctx, const ImageQuad& img) const {
     const Vec2 corners[4] = {{q.minX() * sx, q.minY() * sy}, {q.maxX() * sx, q.minY() * sy},
                              {q.minX() * sx, q.maxY() * sy}, {q.maxX() * sx, q.maxY() * sy}};
     const Color4B c{getColor().r, getColor().g, getColor().b, uint8_t(unsigned(getOpacity()) * ctx.opacity / 255)};
-    drawQuad(*ctx.device, ctx.world, img.texture.get(), corners, img.uv, c);
+    drawQuad(ctx, img.texture.get(), corners, img.uv, c);
 }
 
 // --- layout, button, image view --------------------------------------------------------------
@@ -153,7 +153,7 @@ void UILabelAtlas::draw(const DrawContext& ctx) {
         const Vec2 corners[4] = {{x, 0}, {x + float(itemWidth_), 0}, {x, float(itemHeight_)},
                                  {x + float(itemWidth_), float(itemHeight_)}};
         const Vec2 uvs[4] = {{u0, v1}, {u1, v1}, {u0, v0}, {u1, v0}};
-        drawQuad(*ctx.device, ctx.world, sheet_.get(), corners, uvs, c);
+        drawQuad(ctx, sheet_.get(), corners, uvs, c);
     }
 }
 

@@ -222,6 +222,7 @@ TEST_F(ArmatureTest, ProjectFilesRegisterOnceAndBonesDrawTheirDisplays) {
     EXPECT_EQ(logErrorCount(), 0);  // the sheet's frames and the skeleton were found
     EXPECT_TRUE(ArmatureDataManager::instance().isRegistered(kEffectsData + "hero.xml"));
     armature->getAnimation()->play("run", 0);
+    armature->setPosition(400, 240);  // at the origin the arm lies off screen, and is not drawn
     auto& dev = static_cast<NullRenderDevice&>(Director::instance().getRenderDevice());
     long before = dev.trianglesDrawn();
     frames(1);

@@ -51,7 +51,9 @@ SdlTextureHandle* handleOf(const Texture2D* t) {
 
 SdlTextureHandle::~SdlTextureHandle() {
     // A destroyed renderer has already freed its textures.
-    if (texture_ && alive_ && *alive_) SDL_DestroyTexture(texture_);
+    if (!texture_ || !owner_ || !*owner_) return;
+    (*owner_)->forget(texture_);
+    SDL_DestroyTexture(texture_);
 }
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer) : renderer_(renderer), fonts_(std::make_unique<SdlFontCache>()) {
@@ -83,7 +85,7 @@ SdlRenderDevice::SdlRenderDevice(int width, int height) : fonts_(std::make_uniqu
 SdlRenderDevice::~SdlRenderDevice() {
     fonts_.reset();
     if (captureTexture_) SDL_DestroyTexture(captureTexture_);
-    *alive_ = false;
+    *self_ = nullptr;
     if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -137,7 +139,7 @@ std::unique_ptr<TextureHandle> SdlRenderDevice::createTexture(const DecodedImage
     }
     SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return std::make_unique<SdlTextureHandle>(t, alive_, false);
+    return std::make_unique<SdlTextureHandle>(t, self_, false);
 }
 
 std::unique_ptr<TextureHandle> SdlRenderDevice::createRenderTarget(int width, int height) {
@@ -153,11 +155,12 @@ std::unique_ptr<TextureHandle> SdlRenderDevice::createRenderTarget(int width, in
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     // Starts transparent; restore whatever was being drawn to.
+    flush();
     SDL_Texture* current = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t);
     clearTo(Color4B{0, 0, 0, 0});
     SDL_SetRenderTarget(renderer_, current);
-    return std::make_unique<SdlTextureHandle>(t, alive_, true);
+    return std::make_unique<SdlTextureHandle>(t, self_, true);
 }
 
 size_t SdlRenderDevice::openFontCount() const { return fonts_->openFontCount(); }
@@ -235,6 +238,7 @@ void SdlRenderDevice::clearTo(Color4B c) {
 
 void SdlRenderDevice::beginFrame(Color4B clear) {
     if (!renderer_) return;
+    flush();
     targets_.clear();
     if (drawsOnlyCaptures_) return;
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -244,6 +248,7 @@ void SdlRenderDevice::beginFrame(Color4B clear) {
 
 void SdlRenderDevice::endFrame() {
     if (!renderer_) return;
+    flush();
     if (!targets_.empty()) {
         logError("SdlRenderDevice: frame ended inside %zu render target(s)", targets_.size());
         targets_.clear();
@@ -255,6 +260,7 @@ void SdlRenderDevice::endFrame() {
 
 void SdlRenderDevice::beginTarget(Texture2D* target, Color4B clear) {
     if (!renderer_) return;
+    flush();
     SdlTextureHandle* h = handleOf(target);
     if (!h || !h->isTarget()) {
         logError("SdlRenderDevice: beginTarget on a texture that is not a render target");
@@ -274,6 +280,7 @@ void SdlRenderDevice::endTarget() {
         logError("SdlRenderDevice: endTarget without beginTarget");
         return;
     }
+    flush();
     targets_.pop_back();
     SDL_SetRenderTarget(renderer_, targets_.empty() ? nullptr : targets_.back().texture);
 }
@@ -284,39 +291,87 @@ void SdlRenderDevice::drawTriangles(const Texture2D* texture, const Vertex* v, s
     if (drawsOnlyCaptures_ && targets_.empty()) return;
     count -= count % 3;
     SDL_Texture* tex = nullptr;
+    bool smooth = false;
     if (texture) {
         SdlTextureHandle* h = handleOf(texture);
         if (!h) return;  // a texture made by another device has nothing to show here
         tex = h->texture();
-        SDL_SetTextureScaleMode(tex, texture->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(tex, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        smooth = texture->isAntiAlias();
     }
+    if (!pending_.empty() && (tex != pendingTexture_ || smooth != pendingSmooth_ || blend != pendingBlend_)) flush();
+    pendingTexture_ = tex;
+    pendingSmooth_ = smooth;
+    pendingBlend_ = blend;
     // Scene points → pixels of whatever is drawn to now; the design area covers all of it.
     const Size design = Director::instance().getWinSize();
     const int w = targets_.empty() ? outW_ : targets_.back().width;
     const int h = targets_.empty() ? outH_ : targets_.back().height;
     const float sx = float(w) / design.width, sy = float(h) / design.height;
-    xy_.resize(count * 2);
-    for (size_t i = 0; i < count; ++i) {
-        xy_[2 * i] = v[i].pos.x * sx;
-        xy_[2 * i + 1] = (design.height - v[i].pos.y) * sy;
+    const size_t first = pending_.size();
+    pending_.insert(pending_.end(), v, v + count);
+    for (size_t i = first; i < pending_.size(); ++i) {
+        Vec2& p = pending_[i].pos;
+        p = Vec2(p.x * sx, (design.height - p.y) * sy);
+    }
+}
+
+void SdlRenderDevice::flush() {
+    if (pending_.empty()) return;
+    SDL_Texture* tex = pendingTexture_;
+    const SDL_BlendMode mode = pendingBlend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (tex) {
+        SDL_SetTextureScaleMode(tex, pendingSmooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(tex, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
     static_assert(sizeof(Color4B) == sizeof(SDL_Color));
+    const Vertex* v = pending_.data();
     auto submit = [&](size_t first, size_t n) {
-        SDL_RenderGeometryRaw(renderer_, tex, xy_.data() + 2 * first, int(2 * sizeof(float)),
+        SDL_RenderGeometryRaw(renderer_, tex, &v[first].pos.x, int(sizeof(Vertex)),
                               reinterpret_cast<const SDL_Color*>(&v[first].color), int(sizeof(Vertex)),
                               tex ? &v[first].uv.x : nullptr, int(sizeof(Vertex)), int(n), nullptr, 0, 0);
+        ++geometryCalls_;
     };
-    if (!tex && blend == BlendMode::Additive && software_) {
+    if (!tex && pendingBlend_ == BlendMode::Additive && software_) {
         // SDL's software renderer turns untextured rectangle pairs into fills that ignore additive
         // blending; lone triangles keep it.
-        for (size_t i = 0; i < count; i += 3) submit(i, 3);
+        for (size_t i = 0; i < pending_.size(); i += 3) submit(i, 3);
     } else {
-        submit(0, count);
+        submit(0, pending_.size());
     }
     if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    pending_.clear();
+}
+
+void SdlRenderDevice::forget(SDL_Texture* texture) {
+    if (texture && texture == pendingTexture_) flush();
+}
+
+void SdlRenderDevice::fillRect(const Rect& r, Color4B c, BlendMode blend) {
+    if (!renderer_) return;
+    if (blend != BlendMode::Alpha) {
+        RenderDevice::fillRect(r, c, blend);  // see flush(): additive fills stay triangles
+        return;
+    }
+    flush();
+    const Size design = Director::instance().getWinSize();
+    const int w = targets_.empty() ? outW_ : targets_.back().width;
+    const int h = targets_.empty() ? outH_ : targets_.back().height;
+    const float sx = float(w) / design.width, sy = float(h) / design.height;
+    // In output pixels, y down. A float rectangle, as SDL's software renderer makes of the two
+    // triangles, so the same pixels are filled; clamped so that a hostile one cannot overflow.
+    auto clampPx = [](float v) { return std::fmin(32768.0f, std::fmax(-32768.0f, v)); };
+    const float x0 = clampPx(r.minX() * sx), x1 = clampPx(r.maxX() * sx);
+    const float y0 = clampPx((design.height - r.maxY()) * sy), y1 = clampPx((design.height - r.minY()) * sy);
+    if (!(x1 > x0 && y1 > y0)) return;  // empty
+    const SDL_FRect px{x0, y0, x1 - x0, y1 - y0};
+    // Blending an opaque colour replaces the pixel: a plain fill is the same and much cheaper.
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &px);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ++fillCalls_;
 }
 
 // --- read-back -----------------------------------------------------------------------------
@@ -330,6 +385,7 @@ DecodedImage SdlRenderDevice::readPixels() {
     img.width = w;
     img.height = h;
     img.pixels.resize(size_t(w) * size_t(h) * 4);
+    flush();
     SDL_RenderFlush(renderer_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), w * 4) != 0) {
         logError("SdlRenderDevice: cannot read pixels: %s", SDL_GetError());
@@ -340,6 +396,7 @@ DecodedImage SdlRenderDevice::readPixels() {
 
 bool SdlRenderDevice::beginCapture(int width, int height, Color4B clear) {
     if (!renderer_ || width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
+    flush();
     if (!captureTexture_ || captureW_ != width || captureH_ != height) {
         if (captureTexture_) SDL_DestroyTexture(captureTexture_);
         captureTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);

@@ -1,9 +1,10 @@
 #pragma once
 // The SDL2 drawing backend: every node's triangles go through SDL_RenderGeometry, into a window's
-// renderer or a software renderer on an off-screen surface. Scene points (design area, origin
-// bottom-left) are stretched over the current output's pixels. Images are read through FileUtils
-// and decoded from memory with SDL_image; text is rasterised with SDL_ttf (fonts: SdlFonts.h).
-// Only the host and the backend's tests include this header.
+// renderer or a software renderer on an off-screen surface. Consecutive triangles of one texture,
+// filtering and blend mode are buffered and reach SDL as one call; colour rectangles are fills.
+// Scene points (design area, origin bottom-left) are stretched over the current output's pixels.
+// Images are read through FileUtils and decoded from memory with SDL_image; text is rasterised
+// with SDL_ttf (fonts: SdlFonts.h). Only the host and the backend's tests include this header.
 #include <map>
 #include <memory>
 #include <string>
@@ -24,17 +25,19 @@ class SdlFontCache;
 // A texture or render target owned by an SdlRenderDevice. The renderer's liveness is shared so
 // that a texture released after the device (at exit) does not touch a destroyed renderer, which
 // frees its textures itself.
+class SdlRenderDevice;
 class SdlTextureHandle : public TextureHandle {
 public:
-    SdlTextureHandle(SDL_Texture* texture, std::shared_ptr<bool> rendererAlive, bool target)
-        : texture_(texture), alive_(std::move(rendererAlive)), target_(target) {}
+    // `owner` points to the device while it lives, to null afterwards.
+    SdlTextureHandle(SDL_Texture* texture, std::shared_ptr<SdlRenderDevice*> owner, bool target)
+        : texture_(texture), owner_(std::move(owner)), target_(target) {}
     ~SdlTextureHandle() override;
     SDL_Texture* texture() const { return texture_; }
     bool isTarget() const { return target_; }
 
 private:
     SDL_Texture* texture_;
-    std::shared_ptr<bool> alive_;
+    std::shared_ptr<SdlRenderDevice*> owner_;
     bool target_;
 };
 
@@ -70,6 +73,13 @@ public:
     void endTarget() override;
     void drawTriangles(const Texture2D* texture, const Vertex* vertices, size_t count,
                        BlendMode blend) override;
+    // Alpha-blended fills are SDL rectangle fills (opaque ones without blending, which gives the
+    // same pixels); additive ones stay triangles.
+    void fillRect(const Rect& rect, Color4B color, BlendMode blend) override;
+
+    // SDL draw calls made so far: geometry submissions and rectangle fills.
+    long geometryCalls() const { return geometryCalls_; }
+    long fillCalls() const { return fillCalls_; }
 
     // Draws `draw` (which emits into this device) into an off-screen target of width x height
     // pixels and returns the picture; the window's contents are left alone. Engine thread.
@@ -85,6 +95,11 @@ public:
     size_t openFontCount() const;
 
 private:
+    friend class SdlTextureHandle;
+    // Hands the buffered triangles to SDL.
+    void flush();
+    // A texture about to be destroyed must not stay in the buffer.
+    void forget(SDL_Texture* texture);
     bool beginCapture(int width, int height, Color4B clear);
     DecodedImage endCapture();
     void updateOutputSize();
@@ -96,7 +111,7 @@ private:
     bool presents_ = false;
     bool drawsOnlyCaptures_ = false;
     bool software_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<SdlRenderDevice*> self_ = std::make_shared<SdlRenderDevice*>(this);
 
     // The output drawn to now: its pixel size; the stack of render targets above the frame.
     int outW_ = 0, outH_ = 0;
@@ -109,7 +124,14 @@ private:
     int captureW_ = 0, captureH_ = 0;
 
     std::unique_ptr<SdlFontCache> fonts_;
-    std::vector<float> xy_;
+
+    // Triangles not yet handed to SDL, positions in output pixels, and what they share.
+    std::vector<Vertex> pending_;
+    SDL_Texture* pendingTexture_ = nullptr;
+    bool pendingSmooth_ = false;
+    BlendMode pendingBlend_ = BlendMode::Alpha;
+    long geometryCalls_ = 0;
+    long fillCalls_ = 0;
 };
 
 // Encodes an RGBA image as PNG with SDL_image. False (logged) on failure.

@@ -322,5 +322,95 @@ TEST_F(SdlNodesTest, RenderTextureShowsWhatWasDrawnIntoItUpright) {
 }
 
 
+// Sprites of one texture in a batch node are one SDL call and show exactly the pixels of the
+// same sprites drawn one call each (each with its own copy of the texture, so nothing merges).
+TEST_F(SdlNodesTest, BatchedSpritesAreOneSdlCallWithThePixelsOfOneCallEach) {
+    constexpr int kSprites = 12;
+    auto place = [](Sprite* s, int i) {
+        s->setScale(4 + float(i % 3));
+        s->setPosition(60 + 55.0f * float(i), 200 + 30.0f * float(i % 4));  // overlapping
+        s->setFlipX(i % 2 == 1);
+        s->setFlipY(i % 3 == 1);
+        if (i % 4 == 3) s->setRotation(30.0f * float(i));
+        s->setOpacity(uint8_t(255 - 15 * i));
+        s->setColor(Color3B{255, uint8_t(255 - 10 * i), 200});
+    };
+    Texture2D* shared = quadrants();
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(shared);
+    batch->setPosition(3.5f, -20);
+    for (int i = 0; i < kSprites; ++i) {
+        Sprite* s = Sprite::createWithTexture(shared);
+        place(s, i);
+        batch->addChild(s, i % 3);
+    }
+    scene->addChild(batch);
+    long calls = dev->geometryCalls();
+    DecodedImage batched = shot();
+    EXPECT_EQ(dev->geometryCalls() - calls, 1);
+
+    scene->removeAllChildren();
+    Node* loose = Node::create();
+    loose->setPosition(3.5f, -20);
+    for (int i = 0; i < kSprites; ++i) {
+        Sprite* s = Sprite::createWithTexture(quadrants());
+        place(s, i);
+        loose->addChild(s, i % 3);
+    }
+    scene->addChild(loose);
+    calls = dev->geometryCalls();
+    DecodedImage separate = shot();
+    EXPECT_EQ(dev->geometryCalls() - calls, kSprites);
+
+    ASSERT_EQ(batched.pixels.size(), separate.pixels.size());
+    EXPECT_GT(inked(batched, 0, 0, 800, 480), 10000);
+    EXPECT_TRUE(batched.pixels == separate.pixels);
+}
+
+// A colour layer is one rectangle fill with exactly the pixels its two triangles gave, over a
+// picture (so blending shows), at fractional edges, scaled, partly and wholly off screen.
+TEST_F(SdlNodesTest, ColourLayersFillTheRectangleTheirTrianglesCovered) {
+    struct Case {
+        const char* what;
+        Rect rect;
+        Color4B color;
+        float parentScale;
+        bool filled;
+    };
+    const Case cases[] = {
+        {"full-screen dimming", {0, 0, 800, 480}, {0, 0, 0, 128}, 1, true},
+        {"opaque", {100, 50, 300, 200}, {20, 200, 90, 255}, 1, true},
+        {"fractional edges", {10.3f, 20.7f, 100.4f, 50.5f}, {255, 255, 0, 100}, 1, true},
+        {"half-pixel edges", {10.5f, 20.5f, 99.5f, 50}, {255, 0, 255, 200}, 1, true},
+        {"scaled by its parent", {7.25f, 3.75f, 41.1f, 33.3f}, {0, 128, 255, 160}, 1.7f, true},
+        {"partly off screen", {-50, -30, 200, 100}, {255, 255, 255, 90}, 1, true},
+        {"wholly off screen", {-300, 100, 200, 100}, {255, 255, 255, 255}, 1, false},
+    };
+    Sprite* picture = Sprite::createWithTexture(quadrants());
+    picture->setScale(60);
+    picture->setPosition(400, 240);
+    scene->addChild(picture);
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    for (const Case& c : cases) {
+        parent->removeAllChildren();
+        parent->setScale(c.parentScale);
+        LayerColor* layer = LayerColor::create(c.color, c.rect.size.width, c.rect.size.height);
+        layer->setPosition(c.rect.origin);
+        parent->addChild(layer);
+        const long fills = dev->fillCalls();
+        DecodedImage fast = shot();
+        EXPECT_EQ(dev->fillCalls() - fills, c.filled ? 1 : 0) << c.what;
+
+        parent->removeAllChildren();
+        DecodedImage triangles = shot([&] {
+            const Rect r = Affine{c.parentScale, 0, 0, c.parentScale, 0, 0}.applyRect(c.rect);
+            const Vec2 corners[4] = {{r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.minX(), r.maxY()}, {r.maxX(), r.maxY()}};
+            const Vec2 uv[4] = {};
+            drawQuad(*dev, Affine(), nullptr, corners, uv, c.color);
+        });
+        EXPECT_TRUE(fast.pixels == triangles.pixels) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace eng

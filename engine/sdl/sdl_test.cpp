@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/ScratchDir.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -127,6 +128,70 @@ TEST_F(SdlDeviceTest, CaptureDrawsOffScreenWithoutTouchingTheOutput) {
     ASSERT_EQ(back.width, 800);
     EXPECT_EQ(at(back, 5, 5), (Color4B{255, 0, 0, 255}));
     std::remove(png.c_str());
+}
+
+// Consecutive draws of one texture and blend mode reach SDL as one call; whatever differs, or
+// comes between (a fill, a target), starts another. Each step draws a 10 x 10 quad further right.
+TEST_F(SdlDeviceTest, ConsecutiveDrawsOfOneTextureAndBlendMergeIntoOneSdlCall) {
+    auto a = solid(2, 2, {255, 0, 0, 255});
+    auto b = solid(2, 2, {0, 255, 0, 255});
+    RefPtr<Texture2D> target(Texture2D::create(80, 48, dev.createRenderTarget(80, 48)));
+    struct Step {
+        const Texture2D* texture;
+        BlendMode blend = BlendMode::Alpha;
+        enum { Quad, Fill, Target } kind = Quad;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        long calls;
+    };
+    const Texture2D *ta = a.get(), *tb = b.get();
+    const std::vector<Case> cases = {
+        {"one texture", {{ta}, {ta}, {ta}, {ta}}, 1},
+        {"untextured", {{nullptr}, {nullptr}, {nullptr}}, 1},
+        {"texture changes", {{ta}, {tb}, {ta}, {ta}}, 3},
+        {"blend changes", {{ta}, {ta, BlendMode::Additive}, {ta, BlendMode::Additive}}, 2},
+        {"a fill between", {{ta}, {nullptr, BlendMode::Alpha, Step::Fill}, {ta}}, 2},
+        {"a target between", {{ta}, {nullptr, BlendMode::Alpha, Step::Target}, {ta}}, 3},
+    };
+    for (const Case& c : cases) {
+        dev.beginFrame({0, 0, 0, 255});
+        const long before = dev.geometryCalls();
+        float x = 0;
+        for (const Step& st : c.steps) {
+            if (st.kind == Step::Fill) {
+                dev.fillRect(Rect(x, 0, 10, 10), {0, 0, 255, 255}, BlendMode::Alpha);
+            } else if (st.kind == Step::Target) {
+                dev.beginTarget(target.get(), {0, 0, 0, 0});
+                quad(ta, Rect(0, 0, 10, 10), {255, 255, 255, 255});
+                dev.endTarget();
+            } else {
+                quad(st.texture, Rect(x, 0, 10, 10), {255, 255, 255, 255}, st.blend);
+            }
+            x += 20;
+        }
+        dev.endFrame();
+        EXPECT_EQ(dev.geometryCalls() - before, c.calls) << c.what;
+        // Every quad landed, in its place.
+        DecodedImage img = dev.readPixels();
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            if (c.steps[i].kind == Step::Target) continue;
+            EXPECT_NE(at(img, int(i) * 20 + 5, 5), (Color4B{0, 0, 0, 255})) << c.what << " step " << i;
+        }
+    }
+}
+
+// A texture released while its triangles wait in the buffer: they are drawn first.
+TEST_F(SdlDeviceTest, ATextureReleasedWhileBufferedIsDrawnBeforeItGoes) {
+    dev.beginFrame({0, 0, 0, 255});
+    {
+        auto red = solid(2, 2, {255, 0, 0, 255});
+        AutoreleasePool::instance().drain();  // `red` holds the last reference
+        quad(red.get(), Rect(0, 0, 10, 10), {255, 255, 255, 255});
+    }
+    dev.endFrame();
+    EXPECT_EQ(at(dev.readPixels(), 5, 5), (Color4B{255, 0, 0, 255}));
 }
 
 TEST_F(SdlDeviceTest, BadImagesAreRefusedWithALog) {
