@@ -31,7 +31,7 @@ bool RenderTexture::init(int width, int height) {
     RenderDevice& device = Director::instance().getRenderDevice();
     texture_ = Texture2D::create(width, height, device.createRenderTarget(width, height));
     sprite_ = createSprite();
-    addChild(sprite_);
+    addChild(sprite_.get());
     return true;
 }
 

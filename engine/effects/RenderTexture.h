@@ -29,7 +29,7 @@ public:
     void setClearColor(const Color4B& c) { clear_ = c; }
 
     Texture2D* getTexture() const { return texture_.get(); }
-    Sprite* getSprite() const { return sprite_; }
+    Sprite* getSprite() const { return sprite_.get(); }
     // A new sprite of the texture for an overlay to show the picture: flipped vertically and
     // scaled so that it covers the design area whatever the texture's pixel size (a plain sprite
     // of a 1280 × 720 texture would be 1280 × 720 points and show only part of the level).
@@ -40,7 +40,7 @@ public:
 
 private:
     RefPtr<Texture2D> texture_;
-    Sprite* sprite_ = nullptr;  // child
+    RefPtr<Sprite> sprite_;  // also a child, kept should someone remove it
     Color4B clear_{0, 0, 0, 0};
     bool drawing_ = false;
 };
