@@ -30,6 +30,19 @@ constexpr int kCost[kGambleKindCount] = {500, 4, 10};
 // Draw counters of the three kinds, shared by every lottery of the process.
 int gDrawCounters[kGambleKindCount] = {0, 0, 0};
 
+// A total wider than the room in its pill is scaled down to fit it (totals run to ten digits).
+// The room runs from the currency icon, a square of the pill's height at its left end, to the
+// label's right edge (the label is right-aligned).
+void fitTotal(eng::UILabelAtlas* label, const eng::UIWidget* pill) {
+    if (!label) return;
+    label->setScale(1);
+    if (!pill) return;
+    const eng::Size ps = pill->getContentSize();
+    const float pillLeft = pill->getPositionX() - ps.width * pill->getAnchorPoint().x;
+    const float room = label->getPositionX() - (pillLeft + ps.height);
+    const float width = label->getContentSize().width;
+    if (room > 0 && width > room) label->setScale(room / width);
+}
 
 }  // namespace
 
@@ -153,6 +166,9 @@ void GambleBox::setCoinAndDiamond() {
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
     if (totalCoins_) totalCoins_->setStringValue(std::to_string(hero->coinTotal));
     if (totalDiamonds_) totalDiamonds_->setStringValue(std::to_string(hero->diamondTotal));
+    if (!root_) return;
+    fitTotal(totalCoins_, root_->findWidget("coinPill"));
+    fitTotal(totalDiamonds_, root_->findWidget("diaPill"));
 }
 
 void GambleBox::setDrawButtonsEnabled(bool on) {

@@ -314,6 +314,8 @@ TEST_F(MenuScreens, StoryCarouselOpensCentredOnCurrentLevel) {
         EXPECT_TRUE(stars[size_t(j)]->isFrameDisplayed(j < 2 ? star : empty)) << j;
         EXPECT_FLOAT_EQ(stars[size_t(j)]->getPositionX(), cw - 156 + 42.0f * j);
     }
+    // The row's positions centre it on a card 228 wide: the card art is made that wide.
+    EXPECT_FLOAT_EQ(stars[1]->getPositionX(), cw / 2);
 }
 
 TEST_F(MenuScreens, DragSnapsOneCardAndPastTheEndsSnapsBack) {
@@ -753,6 +755,31 @@ TEST_F(LotteryScreen, APrizeAtTheTopOfTheRangeSaturates) {
     EXPECT_EQ(hero()->coinTotal, 2147483647);
     draw(box, "gambleButton1");  // the free diamond draw
     EXPECT_EQ(hero()->diamondTotal, 2147483647);
+}
+
+// Totals of any length stay in their pill, right of its currency icon (a square of the pill's
+// height at its left end); short ones keep their full size.
+TEST_F(LotteryScreen, TotalsOfAnyLengthFitTheirPill) {
+    GambleBox* box = openFromMainMenu();
+    ASSERT_NE(box, nullptr);
+    for (int total : {0, 3600, 1234567, 2147483647}) {
+        hero()->coinTotal = total;
+        hero()->diamondTotal = total;
+        box->setCoinAndDiamond();
+        for (auto [labelName, pillName] : {std::pair{"labelAtlasG", "coinPill"}, std::pair{"labelAtlasDia", "diaPill"}}) {
+            eng::Node* label = findByName(box, labelName);
+            eng::Node* pill = findByName(box, pillName);
+            ASSERT_TRUE(label && pill) << labelName;
+            const eng::Rect l = label->boundingBox(), p = pill->boundingBox();
+            EXPECT_GE(l.minX(), p.minX() + p.size.height - 0.01f) << labelName << " " << total;
+            EXPECT_LE(l.maxX(), p.maxX()) << labelName << " " << total;
+            EXPECT_GE(l.minY(), p.minY()) << labelName << " " << total;
+            EXPECT_LE(l.maxY(), p.maxY()) << labelName << " " << total;
+            if (total < 1000000) {
+                EXPECT_FLOAT_EQ(label->getScale(), 1) << labelName << " " << total;
+            }
+        }
+    }
 }
 
 TEST_F(LotteryScreen, LastFreeDrawRemovesTheOpenersMark) {

@@ -41,6 +41,12 @@ inline const Color heroHair[6] = {hex(0xFFFFFF), hex(0xFFD166), hex(0x2B2D42), h
                                   hex(0xC1440E), hex(0x7A4B2A)};
 }  // namespace pal
 
+// Level-selection cards (ui.cpp) and the story pictures and title plates on them
+// (backgrounds.cpp). The visible card is narrower than its texture: see ui.cpp.
+inline constexpr int kStoryCardW = 228, kStoryCardH = 310, kStoryCardVisibleW = 196;
+inline constexpr int kStoryPictureW = 172, kStoryPictureH = 136;
+inline constexpr int kChallengeCardW = 250, kChallengeCardH = 230, kChallengeCardVisibleW = 214;
+
 // ---- shared helpers ----
 enum class Tone { Gold, Blue, Red, Green, Grey };
 Color toneColor(Tone t);

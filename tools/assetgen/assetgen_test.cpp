@@ -5,6 +5,8 @@
 #include <png.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "engine/base/ScratchDir.h"
+#include "game/menus/LevelCarousel.h"
 
 namespace fs = std::filesystem;
 
@@ -564,6 +567,68 @@ TEST(AssetFit, LotteryEndMarksKeepClearOfThePrizeLabelsAndInsideTheirImages) {
     float labelTop = slot["y"].get<float>() - 60 + labelHeight[k];
     EXPECT_GE(markBottom, labelTop) << mark << " covers the prize label of kind " << k;
   }
+}
+
+// Width and height of a baseline or progressive JPEG, from its frame header; 0 x 0 if none.
+Size jpegSize(const fs::path& p) {
+  const std::string s = slurp(p);
+  for (size_t i = 2; i + 9 < s.size();) {
+    if (static_cast<unsigned char>(s[i]) != 0xFF) return {};
+    const unsigned char m = static_cast<unsigned char>(s[i + 1]);
+    const size_t len = (static_cast<unsigned char>(s[i + 2]) << 8) | static_cast<unsigned char>(s[i + 3]);
+    if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
+      auto be16 = [&](size_t o) { return (static_cast<unsigned char>(s[o]) << 8) | static_cast<unsigned char>(s[o + 1]); };
+      return {be16(i + 7), be16(i + 5)};
+    }
+    i += 2 + len;
+  }
+  return {};
+}
+
+// How far the opaque pixels of an image reach left or right of its centre.
+float opaqueHalfWidth(const AlphaMap& m) {
+  float h = 0;
+  for (int y = 0; y < m.h; ++y)
+    for (int x = 0; x < m.w; ++x)
+      if (m.solid(x, y)) h = std::max(h, std::fabs(x + 0.5f - m.w / 2.0f));
+  return h;
+}
+
+// Card i + 1 is drawn over card i, kStepFactor card widths to its right and scaled down by its
+// distance from the centre line. The opaque half-widths of the centred card and of its scaled
+// neighbour, with everything drawn on them, must add up to less than the spacing.
+TEST(AssetFit, CarouselCardsLeaveTheCentredCardUncovered) {
+  const fs::path dir = kRoot / "ui/levelselect";
+  auto check = [](const char* what, int cardWidth, float half) {
+    const float spacing = LevelCarousel::kStepFactor * cardWidth;
+    const float neighbourScale = 1 - spacing * LevelCarousel::kScalePerPoint;
+    EXPECT_LE(half * (1 + neighbourScale), spacing) << what << ": opaque half-width " << half;
+  };
+  // Story: the panel, its picture and title plate (JPEGs, opaque to their edges) and the lock,
+  // all centred on the card.
+  AlphaMap story = alphaOf(dir / "levelSprite2.png");
+  ASSERT_GT(story.w, 0);
+  float half = opaqueHalfWidth(story);
+  for (int i = 0; i < 8; ++i) {
+    for (const std::string& jpg : {"levelSprite_" + std::to_string(i) + ".jpg", std::to_string(i) + ".jpg"}) {
+      Size s = jpegSize(dir / jpg);
+      ASSERT_GT(s.w, 0) << jpg;
+      half = std::max(half, s.w / 2.0f);
+    }
+  }
+  half = std::max(half, opaqueHalfWidth(alphaOf(dir / "lockBig.png")));
+  check("story card", story.w, half);
+  // Challenge: the panel and its two columns of tiles, which sit half a tile either side of the
+  // centre, each with the achieved mark in its top-right corner.
+  AlphaMap challenge = alphaOf(dir / "levelSprite.png"), tile = alphaOf(dir / "levelSpriteSmall.png"),
+           mark = alphaOf(dir / "achieved.png");
+  ASSERT_GT(challenge.w * tile.w * mark.w, 0);
+  float markReach = 0;  // the mark's opaque right edge, from the tile's centre
+  for (int y = 0; y < mark.h; ++y)
+    for (int x = 0; x < mark.w; ++x)
+      if (mark.solid(x, y)) markReach = std::max(markReach, tile.w / 2.0f - (mark.w - 1 - x));
+  half = std::max(opaqueHalfWidth(challenge), tile.w / 2.0f + std::max(opaqueHalfWidth(tile), markReach));
+  check("challenge card", challenge.w, half);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Level backgrounds (three scrolling layers for sets 0 and 1, full pictures for sets 2 and 3),
 // menu and screen backgrounds, story and tip pictures.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -275,16 +276,29 @@ Image storeBackground() {
   blit(img, bolt, 40, 354);
   text(img, "x", 112, 292, label(20, pal::white, 2), 0.5f);
   text(img, "x", 112, 390, label(20, pal::white, 2), 0.5f);
-  // Character stats: rows of the current (y 88..195) and next level (y 255..362), labels at x 680.
-  const char* rows[6] = {"LEVEL", "2X JUMP", "HP", "MAGNET %", "SHIELD s", "DASH s"};
+  // Character stats: rows of the current (y 88..195) and next level (y 255..362), values centred
+  // at x 680 (at most 25 wide). The names end 5 left of the widest value and get one size, the
+  // largest with which the widest starts inside the panel's inner rim (x 596).
+  const char* rows[6] = {"LEVEL", "2X JUMP", "HP", "MAGNET%", "SHIELD s", "DASH s"};
   const float cur[6] = {88, 110, 131, 154, 173, 195};
   const float nxt[6] = {255, 277, 298, 321, 340, 362};
-  // Beside the level row, right of the values (centred at x 680), which they would otherwise touch.
+  const float namesRight = 662, namesLeft = 601;
+  // Beside the level row, right of the values, which they would otherwise touch.
   text(img, "NOW", 750, 93, label(14, pal::gold, 2), 0.5f);
   text(img, "NEXT", 750, 260, label(14, pal::gold, 2), 0.5f);
+  TextStyle rowCap = label(13, pal::gold, 2);
+  auto widest = [&] {
+    float w = 0;
+    for (const char* r : rows) w = std::max(w, textWidth(r, rowCap) + 2 * rowCap.inkWidth);
+    return w;
+  };
+  while (widest() > namesRight - namesLeft && rowCap.size > 8) {
+    rowCap.size -= 1;
+    rowCap.inkWidth = 1.5f;
+  }
   for (int i = 0; i < 6; ++i) {
-    text(img, rows[i], 654, cur[i] + 5, cap, 1.0f);
-    text(img, rows[i], 654, nxt[i] + 5, cap, 1.0f);
+    text(img, rows[i], namesRight, cur[i] + 5, rowCap, 1.0f);
+    text(img, rows[i], namesRight, nxt[i] + 5, rowCap, 1.0f);
   }
   stroke(img, capsule({600, 226}, {784, 226}, 0.1f), 2, withAlpha(pal::panelLight, 0.9f));
   return img;
@@ -326,16 +340,19 @@ Image levelThumb(int level) {
   } else {
     full = fullBackground(set);
   }
-  Image img = resize(full, 322, 150);
-  Image out(230, 150);
-  blit(out, img, -40, 0);
+  // The picture fits inside the story card's visible panel.
+  const int w = kStoryPictureW, h = kStoryPictureH;
+  const int fullW = 1024 * h / 480;
+  Image img = resize(full, fullW, h);
+  Image out(w, h);
+  blit(out, img, -(fullW - w) / 2, 0);
   static const int boss[8] = {20, 11, 21, 23, 22, 21, 20, 10};
   Image m = monsterLook(boss[level]);
-  float s = std::min(90.0f / m.w(), 80.0f / m.h());
-  drawScaled(out, m, {160, 70}, s);
-  Image hero = heroFigure(level == 1 ? 5 : 1, 70);
-  blit(out, hero, 40, 138 - hero.h());
-  stroke(out, rrect(1, 1, 229, 149, 0), 3, pal::gold);
+  float s = std::min(78.0f / m.w(), 76.0f / m.h());
+  drawScaled(out, m, {w * 0.7f, h * 0.46f}, s);
+  Image hero = heroFigure(level == 1 ? 5 : 1, 64);
+  blit(out, hero, 22, h - 12 - hero.h());
+  stroke(out, rrect(1, 1, w - 1.0f, h - 1.0f, 0), 3, pal::gold);
   return out;
 }
 

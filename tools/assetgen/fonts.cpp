@@ -42,7 +42,10 @@ void genFonts(Out& out) {
   // "+", ",", "-", ".", "/", then the digits.
   out.atlas("fonts/num.png", numberAtlas(32, 44, '+', 15, gold), 32, 44, '+', "+,-./0123456789");
 
-  TextStyle white = label(22, pal::white, 2.5f);
+  // Shown at 0.6 on the store's dark panels (11 x 14 points a cell): narrow glyphs fill the cell,
+  // and a thin outline keeps them from drowning in their own ink at that size.
+  TextStyle white = label(30, pal::white, 1.25f);
+  white.font = Font::SansNarrowBold;
   out.atlas("ui/store/labelatlasimg.png", numberAtlas(18, 24, '0', 10, white), 18, 24, '0',
             "0123456789");
   TextStyle big = label(30, pal::cream, 3);

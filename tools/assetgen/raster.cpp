@@ -377,6 +377,7 @@ const char* fontPath(Font f) {
     case Font::Sans: return "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
     case Font::SerifBold: return "/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf";
     case Font::MonoBold: return "/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf";
+    case Font::SansNarrowBold: return "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf";
     case Font::SansBold:
     default: return "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
   }

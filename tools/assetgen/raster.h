@@ -85,7 +85,7 @@ void boxBlur(Image& img, int radius);
 void tint(Image& img, Color c);
 
 // Text through FreeType (Liberation fonts).
-enum class Font { SansBold, Sans, SerifBold, MonoBold };
+enum class Font { SansBold, Sans, SerifBold, MonoBold, SansNarrowBold };
 struct TextStyle {
   Font font = Font::SansBold;
   float size = 24;  // pixel size

@@ -87,6 +87,19 @@ Image namePlate(const std::string& name, Color tint_) {
   return img;
 }
 
+// The knife panel's two name plates sit 120 right of the knife picture's left edge, on the
+// panel's right side (screen x 285): 130 wide, so they end inside the panel's border (x 355). The
+// body keeps to the top of the image, so the lower plate clears the "NEXT" row under it.
+Image knifePlate(const std::string& name) {
+  const int w = 130, h = 40;
+  Image img(w, h);
+  inked(img, rrect(4, 3, w - 4.0f, 31, 11), linear({0, 3}, lighten(pal::panelLight, 0.25f), {0, 31}, darken(pal::panelLight, 0.3f)), pal::ink, 2.5f);
+  TextStyle st = label(20, pal::white, 2.5f);
+  while (textWidth(name, st) + 2 * st.inkWidth > w - 20 && st.size > 10) st.size -= 1;
+  text(img, name, w / 2.0f, 17 + st.size * 0.36f, st, 0.5f);
+  return img;
+}
+
 Image knife(int k) {
   Image img(100, 100);
   static const uint32_t blade[7] = {0xC9D3DC, 0x9FD2FF, 0xFF9E6B, 0x5DB4FF, 0xC07BFF, 0xFF6B6B, 0xFFD54A};
@@ -168,12 +181,20 @@ Image giftButton(bool pressed) {
   return img;
 }
 
-Image sparkle(int w, int h, int phase) {
-  Image img(w, h);
-  Rng r(77 + phase);
-  for (int i = 0; i < 6; ++i) {
-    float x = r.range(8, w - 8.0f), y = r.range(8, h - 8.0f), s = r.range(4, 9);
-    fill(img, star({x, y}, s, s * 0.25f, 4, phase ? 0 : 45), withAlpha(pal::fireCore, 0.95f));
+// The lottery item's attention blink, centred on the gift disc (radius 44) and drawn under it:
+// the sparkles ring the disc. The item sits in the screen's bottom-left corner, so they keep to
+// the arc above and right of it; the two frames alternate between two sets of places.
+Image sparkle(int d, int phase) {
+  Image img(d, d);
+  const float c = d / 2.0f;
+  const int n = 7;
+  for (int i = 0; i < n; ++i) {
+    float deg = -35 + (i + (phase ? 0.5f : 0.0f)) * (160.0f / (n - 0.5f));
+    float a = deg * 3.14159265f / 180, r = (i + phase) % 2 ? 60.0f : 54.0f, s = (i + phase) % 3 == 0 ? 12.0f : 9.0f;
+    Pt p{c + std::cos(a) * r, c - std::sin(a) * r};
+    fill(img, circle(p, s * 0.8f), radial(p, s * 0.8f, withAlpha(pal::fireCore, 0.7f), withAlpha(pal::fireCore, 0)));
+    inked(img, star(p, s, s * 0.3f, 4), linear({p.x, p.y - s}, pal::white, {p.x, p.y + s}, pal::fireCore), pal::ink, 1);
+    fill(img, circle(p, s * 0.18f), pal::white);
   }
   return img;
 }
@@ -285,7 +306,7 @@ void lotteryLayout(Out& out) {
 
   out.sheet("ui/gamebleUi_1/GUI/gambleAni.plist", {{"gamble0.png", wheel(0)}, {"gamble1.png", wheel(1)}});
   out.sheet("ui/gamebleUi_1/gamebleUi/gambleBlink.plist",
-            {{"gambleBlink0.png", sparkle(96, 96, 0)}, {"gambleBlink1.png", sparkle(96, 96, 1)}});
+            {{"gambleBlink0.png", sparkle(144, 0)}, {"gambleBlink1.png", sparkle(144, 1)}});
   Image fg0 = freeBadge(pal::red), fg1 = freeBadge(hex(0xFF9F1C));
   out.sheet("ui/gamebleUi_1/gamebleUi/firstGet.plist", {{"firstGet0.png", fg0}, {"firstGet1.png", fg1}});
   out.png("ui/gamebleUi_1/gamebleUi/freeGetGolden.png", freeDrawFace(pal::red));
@@ -342,7 +363,7 @@ void genUi(Out& out) {
     const char* knifeNames[7] = {"STEEL", "FROST", "EMBER", "TIDE", "VIOLET", "CRIMSON", "SUNBLADE"};
     for (int k = 0; k < 7; ++k) {
       f.push_back({fmt("k_%d.png", k), knife(k)});
-      f.push_back({fmt("k_%d_n.png", k), namePlate(knifeNames[k], pal::panelLight)});
+      f.push_back({fmt("k_%d_n.png", k), knifePlate(knifeNames[k])});
     }
     for (int p = 0; p < 2; ++p) {
       f.push_back({fmt("back%d.png", p), iconButton(40, Tone::Blue, p == 1, 3)});
@@ -417,28 +438,53 @@ void genUi(Out& out) {
     inked(title, polygon({{20, 6}, {360, 6}, {374, 32}, {360, 58}, {20, 58}, {6, 32}}), linear({0, 6}, lighten(pal::red, 0.2f), {0, 58}, pal::redDark), pal::ink, 3);
     text(title, "SELECT LEVEL", 190, 43, label(30, pal::white, 3), 0.5f);
     out.png("ui/levelselect/bkg12.png", title);
-    Image big = panelImage(270, 310, pal::panel, 20);
+    // Carousel cards. Card i + 1 is drawn over card i, 0.8 card widths to its right and scaled
+    // down by its distance (LevelCarousel), so each card's opaque part is narrower than its
+    // texture: the transparent margins keep the centred card clear of its neighbour's. The story
+    // card is 228 wide, the width the star row's positions are centred on.
+    Image big(kStoryCardW, kStoryCardH);
+    blit(big, panelImage(kStoryCardVisibleW, kStoryCardH, pal::panel, 20), (kStoryCardW - kStoryCardVisibleW) / 2, 0);
     out.png("ui/levelselect/levelSprite2.png", big);
-    Image ch = panelImage(250, 230, hex(0x6B2A4A), 20);
+    Image ch(kChallengeCardW, kChallengeCardH);
+    blit(ch, panelImage(kChallengeCardVisibleW, kChallengeCardH, hex(0x6B2A4A), 20), (kChallengeCardW - kChallengeCardVisibleW) / 2, 0);
     out.png("ui/levelselect/levelSprite.png", ch);
-    Image tile(110, 95);
-    inked(tile, rrect(5, 5, 105, 90, 12), linear({0, 5}, hex(0x3D5FA3), {0, 90}, hex(0x1E2F5C)), pal::ink, 3);
+    // Tiles sit edge to edge on the card (the code places them by their size), so their
+    // transparent rim is the gap between them.
+    const int tw = 100, th = 90;
+    Image tile(tw, th);
+    inked(tile, rrect(4, 4, tw - 4.0f, th - 4.0f, 12), linear({0, 4}, hex(0x3D5FA3), {0, th - 4.0f}, hex(0x1E2F5C)), pal::ink, 3);
     out.png("ui/levelselect/levelSpriteSmall.png", tile);
-    Image lockBig(96, 104), lockSmall(44, 48), ach(44, 44);
+    Image lockBig(96, 104);
     fill(lockBig, circle({48, 54}, 46), withAlpha(pal::ink, 0.55f));
     drawLock(lockBig, {48, 56}, 64);
-    drawLock(lockSmall, {22, 25}, 30);
-    inked(ach, circle({22, 22}, 18), pal::green, pal::ink, 2.5f);
-    stroke(ach, polygon({{12, 22}, {19, 30}, {32, 14}, {19, 30}}), 5, pal::white);
     out.png("ui/levelselect/lockBig.png", lockBig);
-    out.png("ui/levelselect/lockSmall.png", lockSmall);
+    // The tile's lock is centred 5 left of and 10 above the tile's centre, nearly where its number
+    // is: it veils the whole tile (the number still reads through) and puts a small padlock in
+    // the tile's bottom-right corner, clear of the number.
+    {
+      const int lw = 112, lh = 112;
+      // The tile's corners in the lock's pixels (rows from the top).
+      const float tx0 = lw / 2.0f - (tw / 2.0f - 5), ty0 = lh / 2.0f - (th / 2.0f - 10);
+      Image lockSmall(lw, lh);
+      fill(lockSmall, rrect(tx0 + 4, ty0 + 4, tx0 + tw - 4, ty0 + th - 4, 12), withAlpha(pal::ink, 0.45f));
+      Image pad(34, 34);
+      fill(pad, circle({17, 17}, 15), withAlpha(pal::ink, 0.7f));
+      drawLock(pad, {17, 19}, 22);
+      blit(lockSmall, pad, static_cast<int>(tx0 + tw - 38), static_cast<int>(ty0 + th - 37));
+      out.png("ui/levelselect/lockSmall.png", lockSmall);
+    }
+    // The achieved mark goes with its top-right corner on the tile's: small enough to stay right
+    // of the number's last digit.
+    Image ach(26, 26);
+    inked(ach, circle({13, 13}, 11), pal::green, pal::ink, 2);
+    stroke(ach, polygon({{7.5f, 13.5f}, {11.5f, 18}, {19, 8.5f}, {11.5f, 18}}), 3, pal::white);
     out.png("ui/levelselect/achieved.png", ach);
     for (int i = 0; i < 8; ++i) {
-      Image plate(210, 44);
-      fill(plate, rrect(0, 0, 210, 44, 0), hex(0x1E2F5C));
-      fill(plate, rrect(0, 0, 210, 4, 0), pal::gold);
-      fill(plate, rrect(0, 40, 210, 44, 0), pal::gold);
-      text(plate, fmt("LEVEL %d", i + 1), 105, 32, label(26, pal::white, 3), 0.5f);
+      Image plate(kStoryPictureW, 44);
+      fill(plate, rrect(0, 0, kStoryPictureW, 44, 0), hex(0x1E2F5C));
+      fill(plate, rrect(0, 0, kStoryPictureW, 4, 0), pal::gold);
+      fill(plate, rrect(0, 40, kStoryPictureW, 44, 0), pal::gold);
+      text(plate, fmt("LEVEL %d", i + 1), kStoryPictureW / 2.0f, 32, label(26, pal::white, 3), 0.5f);
       out.jpg(fmt("ui/levelselect/%d.jpg", i), plate, 90);
     }
   }
