@@ -30,6 +30,7 @@
 #include "host/StateDump.h"
 
 #include "game/frame/AppDelegate.h"
+#include "game/frame/LogoLayer.h"
 
 namespace host {
 
@@ -198,6 +199,8 @@ int Host::run() {
         SDL_Quit();
         return 1;
     }
+    if (opt_.level) LogoLayer::setDirectLevel(LogoLayer::DirectLevel{opt_.level->mode, opt_.level->level, opt_.level->small});
+    else LogoLayer::setDirectLevel(std::nullopt);
     app_ = createApplication();
     if (!app_->applicationDidFinishLaunching()) {
         eng::logError("kwafe: the application did not start");

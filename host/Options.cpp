@@ -29,7 +29,34 @@ bool parseDouble(const std::string& s, double& v) {
     return true;
 }
 
+bool parseIndex(const std::string& s, int last, int& v) {
+    long n = 0;
+    if (!parseLong(s, n) || n < 0 || n > last) return false;
+    v = int(n);
+    return true;
+}
+
 }  // namespace
+
+bool parseLevelChoice(const std::string& text, LevelChoice& out) {
+    LevelChoice c;
+    if (text == "endless") {
+        c.mode = 2;
+    } else if (text.rfind("story:", 0) == 0) {
+        if (!parseIndex(text.substr(6), 7, c.level)) return false;
+    } else if (text.rfind("challenge:", 0) == 0) {
+        const std::string rest = text.substr(10);
+        const size_t dash = rest.find('-');
+        c.mode = 1;
+        if (dash == std::string::npos || !parseIndex(rest.substr(0, dash), 7, c.level) ||
+            !parseIndex(rest.substr(dash + 1), 3, c.small))
+            return false;
+    } else {
+        return false;
+    }
+    out = c;
+    return true;
+}
 
 std::string usageText() {
     return "Usage: kwafe [options]\n"
@@ -48,6 +75,9 @@ std::string usageText() {
            "                       T dump FILE | T screenshot FILE      (# starts a comment)\n"
            "  --dump FILE        JSON state dump at exit\n"
            "  --screenshot FILE  PNG of the last frame, drawn off screen\n"
+           "  --level L          after the logo, start a level as the store's start would:\n"
+           "                     story:N (N 0-7), challenge:B-S (B 0-7, S 0-3) or endless;\n"
+           "                     no lock is checked, nothing is saved until the game saves\n"
            "  --help             this text\n";
 }
 
@@ -91,6 +121,14 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
                 return ParseResult::Error;
             }
             out.seed = n;
+        } else if (a == "--level") {
+            if (!value(v)) return ParseResult::Error;
+            LevelChoice c;
+            if (!parseLevelChoice(v, c)) {
+                error = "--level needs story:N (0-7), challenge:B-S (0-7, 0-3) or endless, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.level = c;
         } else if (a == "--assets" || a == "--data-dir" || a == "--script" || a == "--dump" ||
                    a == "--screenshot") {
             if (!value(v)) return ParseResult::Error;

@@ -5,6 +5,14 @@
 
 namespace host {
 
+// A level to start straight after the logo: mode 0 story (level), 1 challenge (level = big,
+// small), 2 endless. Numbers are the profile's indices, from 0.
+struct LevelChoice {
+    int mode = 0;
+    int level = 0;
+    int small = 0;
+};
+
 struct Options {
     bool headless = false;
     std::optional<long> frames;     // stop after this many frames
@@ -15,7 +23,11 @@ struct Options {
     std::string script;
     std::string dump;
     std::string screenshot;
+    std::optional<LevelChoice> level;
 };
+
+// Reads "story:N" (N 0-7), "challenge:B-S" (B 0-7, S 0-3) or "endless"; false when it is none.
+bool parseLevelChoice(const std::string& text, LevelChoice& out);
 
 enum class ParseResult { Run, Help, Error };
 

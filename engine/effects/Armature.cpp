@@ -26,9 +26,11 @@ ArmatureDataManager& ArmatureDataManager::instance() {
 
 void ArmatureDataManager::addArmatureFileInfo(const std::string& image, const std::string& plist,
                                               const std::string& xml) {
+    // The sheet again even for a known skeleton: a level that is left drops its frames, and the
+    // next one registers the project anew (adding a sheet that is still loaded costs nothing).
+    addFrameSheetForEffects(plist, image);
     if (files_.count(xml)) return;
     files_[xml] = true;
-    addFrameSheetForEffects(plist, image);
     auto text = FileUtils::instance().getFileData(xml);
     if (!text) {
         logError("Armature: skeleton \"%s\" could not be read", xml.c_str());

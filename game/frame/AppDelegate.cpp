@@ -5,6 +5,7 @@
 #include "game/frame/GlobalState.h"
 #include "game/frame/LogoLayer.h"
 #include "game/frame/ToolsFun.h"
+#include "game/level/LevelLayer.h"
 
 namespace {
 std::function<void()>& levelPauseHandler() {
@@ -30,7 +31,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    if (CURRENT_LAYER == 1 && levelPauseHandler()) levelPauseHandler()();
+    if (CURRENT_LAYER == 1) {
+        if (levelPauseHandler()) levelPauseHandler()();
+        else if (LevelLayer* level = LevelLayer::sharedLevelLayer()) level->pauseLevel(nullptr);
+    }
     eng::Audio::instance().pauseBackgroundMusic();
 }
 

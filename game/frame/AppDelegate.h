@@ -14,7 +14,8 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-    // The running level registers how to pause itself when the application leaves the screen.
+    // Replaces how a running level pauses when the application leaves the screen (tests); by
+    // default the level controller opens its pause overlay.
     static void setLevelPauseHandler(std::function<void()> handler);
 };
 

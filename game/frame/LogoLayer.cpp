@@ -7,7 +7,17 @@
 #include "engine/core/Director.h"
 #include "game/data/HeroConfigData.h"
 #include "game/menus/LevelScene.h"
+#include "game/frame/LoadingLayer.h"
 #include "game/frame/ToolsFun.h"
+
+namespace {
+std::optional<LogoLayer::DirectLevel>& directLevel() {
+    static std::optional<LogoLayer::DirectLevel> level;
+    return level;
+}
+}  // namespace
+
+void LogoLayer::setDirectLevel(std::optional<DirectLevel> level) { directLevel() = level; }
 
 eng::Scene* LogoLayer::scene() {
     eng::Scene* s = eng::Scene::create();
@@ -45,6 +55,20 @@ void LogoLayer::loadingMiddle(float) { scheduleOnce(&LogoLayer::loadingEnd, 0.5f
 
 void LogoLayer::loadingEnd(float) {
     ToolsFun::sharedTools();
-    HeroConfigData::sharedHeroConfigData();
+    HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
+    if (const std::optional<DirectLevel>& direct = directLevel()) {
+        // As the store's start would: in memory only, no lock checked.
+        hero->gameMode = direct->mode;
+        if (direct->mode == 0) hero->currentLevel = direct->level;
+        if (direct->mode == 1) {
+            hero->currentChallengeLevelBig = direct->level;
+            hero->currentChallengeLevelSmall = direct->small;
+        }
+        eng::Director::instance().getScheduler().setTimeScale(1.0f);
+        eng::Scene* scene = eng::Scene::create();
+        if (LoadingLayer* loading = LoadingLayer::create()) scene->addChild(loading, 1);
+        eng::Director::instance().pushScene(scene);
+        return;
+    }
     eng::Director::instance().pushScene(LevelScene::create());
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 
@@ -18,6 +20,15 @@ public:
     void loadingStart(float dt);
     void loadingMiddle(float dt);
     void loadingEnd(float dt);
+
+    // A level to enter instead of the main menu (the desktop host's --level): mode 0 story
+    // (level), 1 challenge (level = big, small), 2 endless. Set before the logo ends.
+    struct DirectLevel {
+        int mode = 0;
+        int level = 0;
+        int small = 0;
+    };
+    static void setDirectLevel(std::optional<DirectLevel> level);
 
 private:
     eng::Sprite* logo_ = nullptr;

@@ -1,10 +1,15 @@
 #include "game/frame/StateDump.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "game/data/HeroConfigData.h"
 #include "game/data/SettingData.h"
+#include "engine/core/Director.h"
 #include "game/frame/GlobalState.h"
+#include "game/frame/LoadingLayer.h"
+#include "game/level/LevelLayer.h"
+#include "game/level/MapNode.h"
 
 namespace {
 
@@ -20,6 +25,69 @@ template <class Record>
 nlohmann::ordered_json fieldsJson(const Record& r) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     Record::visitFields(r, [&out](const std::string& name, const auto& field, size_t = 0) { out[name] = field; });
+    return out;
+}
+
+double round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+const char* modeName(int mode) {
+    switch (mode) {
+        case 0: return "story";
+        case 1: return "challenge";
+        case 2: return "endless";
+        default: return "unknown";
+    }
+}
+
+const char* stateName(LevelLayer::RunState s) {
+    switch (s) {
+        case LevelLayer::RunState::Created: return "loading";
+        case LevelLayer::RunState::Running: return "running";
+        case LevelLayer::RunState::Paused: return "paused";
+        case LevelLayer::RunState::Countdown: return "countdown";
+    }
+    return "running";
+}
+
+nlohmann::ordered_json mapJson(const MapNode* map) {
+    if (!map) return nullptr;
+    nlohmann::ordered_json out;
+    out["id"] = map->getMapIndex();
+    out["speed"] = round2(map->getMapSpeed());
+    nlohmann::ordered_json bases = nlohmann::ordered_json::array(), xs = nlohmann::ordered_json::array();
+    for (int i = 0; i < map->getLayerCount(); ++i) {
+        bases.push_back(map->getLayer(i).baseSpeed);
+        xs.push_back(round2(map->getLayer(i).node->getPositionX()));
+    }
+    out["base_speeds"] = bases;
+    out["layer_x"] = xs;
+    // The event track is not read yet: the map only knows its name.
+    out["track"] = nullptr;
+    return out;
+}
+
+// The level being entered or run; null outside a level.
+nlohmann::ordered_json levelJson() {
+    const LevelLayer* level = LevelLayer::sharedLevelLayer();
+    const LoadingLayer* loading = LoadingLayer::current();
+    if (!level && !(loading && loading->getParent())) return nullptr;
+    const HeroConfigData* d = HeroConfigData::sharedHeroConfigData();
+    const int mode = d->gameMode.load();
+    nlohmann::ordered_json out;
+    out["state"] = level ? stateName(level->getRunState()) : "loading";
+    out["mode"] = modeName(mode);
+    if (mode == 0) out["level"] = d->currentLevel;
+    else if (mode == 1) out["level"] = {d->currentChallengeLevelBig, d->currentChallengeLevelSmall};
+    else out["level"] = nullptr;
+    out["hero"] = nullptr;
+    out["map"] = mapJson(level ? level->getMapNode() : nullptr);
+    out["monsters"] = nlohmann::ordered_json::array();
+    out["items"] = nlohmann::ordered_json::array();
+    out["trails"] = nlohmann::ordered_json::array();
+    out["thread_state"] = nullptr;
+    auto& director = eng::Director::instance();
+    out["time_scale"] = round2(director.getScheduler().getTimeScale());
+    out["director_paused"] = director.isPaused();
     return out;
 }
 
@@ -43,4 +111,5 @@ void addGameStateToDump(nlohmann::ordered_json& dump) {
     } else {
         dump["settings"] = nullptr;
     }
+    dump["level"] = levelJson();
 }

@@ -8,10 +8,12 @@
 #include "engine/content/Menu.h"
 #include "engine/content/Sprite.h"
 #include "engine/content/SpriteFrameCache.h"
+#include "engine/core/Director.h"
 #include "engine/platform/MessageBridge.h"
 #include "game/data/Counts.h"
 #include "game/data/HeroConfigData.h"
 #include "game/data/StoreConfigData.h"
+#include "game/frame/LoadingLayer.h"
 #include "game/frame/ToolsFun.h"
 #include "game/menus/LevelScene.h"
 #include "game/menus/LevelSelectChallengeLayer.h"
@@ -456,9 +458,12 @@ void StoreScene::start(eng::Ref*) {
         showMessage(SK::STORE_CHARACTER_ISUNLOCK);
         return;
     }
-    // An owned character: the run is started by the level-entry loading screen, which is not
-    // part of the game yet, so the store stays.
-    eng::log("StoreScene: start with character %d (mode %d)", c, hero->gameMode.load());
+    eng::Director::instance().getScheduler().setTimeScale(1.0f);
+    eng::Node* scene = getParent();
+    LoadingLayer* loading = LoadingLayer::create();
+    if (!scene || !loading) return;
+    scene->addChild(loading, 1);
+    removeFromParentAndCleanup(true);
 }
 
 void StoreScene::toReturn(eng::Ref*) {

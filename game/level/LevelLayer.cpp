@@ -1,0 +1,171 @@
+#include "game/level/LevelLayer.h"
+
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/effects/RenderTexture.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/MessageBridge.h"
+#include "game/data/HeroConfigData.h"
+#include "game/data/LevelData.h"
+#include "game/data/SettingData.h"
+#include "game/frame/GlobalState.h"
+#include "game/frame/LoadingLayer.h"
+#include "game/frame/ToolsFun.h"
+#include "game/level/MapNode.h"
+#include "game/menus/CountDownLayer.h"
+#include "game/menus/LevelPause.h"
+#include "game/menus/LevelScene.h"
+#include "game/menus/LevelSelectChallengeLayer.h"
+#include "game/menus/LevelSelectLayer.h"
+#include "game/menus/MenuCommon.h"
+#include "game/menus/StoreScene.h"
+
+LevelLayer* LevelLayer::s_shared = nullptr;
+
+namespace {
+constexpr int kPauseZ = 100;
+}
+
+std::string LevelLayer::trackNameFor(int mode, int currentLevel, int challengeBig, int challengeSmall) {
+    char name[48];
+    switch (mode) {
+        case 0: std::snprintf(name, sizeof name, "levelData/level%d.tmx", currentLevel); break;
+        case 1: std::snprintf(name, sizeof name, "levelData/level%d-%d.tmx", challengeBig + 1, challengeSmall + 1); break;
+        default: std::snprintf(name, sizeof name, "endLess%code", 'M'); break;
+    }
+    return name;
+}
+
+int LevelLayer::heroIdOf(int character) {
+    switch (character) {
+        case 0: return 1;
+        case 1: return 4;
+        case 2: return 3;
+        case 3: return 2;
+        default: return character + 1;
+    }
+}
+
+LevelLayer* LevelLayer::create() { return eng::createAutoreleased<LevelLayer>(); }
+
+LevelLayer::LevelLayer() {
+    s_shared = this;
+    if (SettingData::sharedSettingData()->musicEnabled)
+        eng::Audio::instance().playBackgroundMusic("music/bkgMusic2.mp3", true);
+}
+
+bool LevelLayer::init() {
+    if (!LayerColor::initWithColor(eng::Color4B{0, 0, 0, 0})) return false;
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+
+    map_ = MapNode::create();
+    addChild(map_.get(), -1);
+    map_->moveInit(gMapId);
+
+    const HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
+    map_->initMapEventNode(trackNameFor(hero->gameMode.load(), hero->currentLevel, hero->currentChallengeLevelBig,
+                                        hero->currentChallengeLevelSmall));
+
+    LevelData* data = LevelData::sharedLevelData();
+    orders_[0] = data->getEasyLevelDataInf();
+    orders_[1] = data->getMiddleLevelDataInf();
+    orders_[2] = data->getHardLevelDataInf();
+    orders_[3] = data->getTankPlaneLevelDataInf();
+    orders_[4] = data->getTeachingLevelDataInf();
+    orders_[5] = data->getSolderM6DataInf();
+    orders_[6] = data->getFenceDataInf();
+
+    // Fired on coin pick-ups.
+    if ((coinParticle_ = eng::ParticleSystem::create("ui/item/coinPartical.plist"))) {
+        coinParticle_->stopSystem();
+        addChild(coinParticle_);
+    }
+    return true;
+}
+
+LevelLayer::~LevelLayer() {
+    unscheduleAllSelectors();
+    stopAllActions();
+    if (map_) {
+        map_->removeAllChildren();
+        map_->unscheduleAllSelectors();
+        map_.reset();
+    }
+    if (s_shared == this) s_shared = nullptr;
+}
+
+void LevelLayer::setLevelStart() {
+    schedule(&LevelLayer::levelLayerUpdate);
+    runState_ = RunState::Running;
+    CURRENT_LAYER = 1;
+}
+
+void LevelLayer::levelLayerUpdate(float) {}
+
+void LevelLayer::pauseLevel(eng::Ref*) {
+    playTransitionSound();
+    CURRENT_LAYER = 0;
+    runState_ = RunState::Paused;
+    if (LevelPause* pause = LevelPause::create(); pause && getParent()) {
+        pause->setPosition(0, 0);
+        getParent()->addChild(pause, kPauseZ);
+    }
+    eng::Director::instance().pause();
+}
+
+void LevelLayer::resumeLevel(LevelPause* pauseLayer) {
+    if (pauseLayer) pauseLayer->removeFromParentAndCleanup(true);
+    auto& director = eng::Director::instance();
+    director.resume();
+    runState_ = RunState::Countdown;
+    const eng::Size frame = director.getFrameSize();
+    eng::RenderTexture* snapshot = eng::RenderTexture::create(int(frame.width), int(frame.height));
+    if (snapshot && getParent()) {
+        snapshot->begin();
+        snapshot->drawNode(getParent());
+        snapshot->end();
+    }
+    if (CountDownLayer* countDown = CountDownLayer::createWithRender(snapshot)) director.pushScene(countDown);
+}
+
+void LevelLayer::leaveLevel() {
+    eng::Director::instance().resume();
+    unscheduleAllSelectors();
+    stopAllActions();
+    if (map_) map_->removeAllChildren();
+    removeFromParentAndCleanup(true);
+}
+
+void LevelLayer::retryLevel() {
+    eng::RefPtr<LevelLayer> keep(this);
+    leaveLevel();
+    HeroConfigData::sharedHeroConfigData()->writeData();
+    eng::Director::instance().replaceScene(StoreScene::scene());
+    LoadingLayer::releaseLoadingTexture();
+}
+
+void LevelLayer::quitLevel() {
+    eng::RefPtr<LevelLayer> keep(this);
+    leaveLevel();
+    CURRENT_LAYER = 0;
+    HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
+    hero->writeData();
+    eng::Scene* next = nullptr;
+    switch (hero->gameMode.load()) {
+        case 0: next = LevelSelectLayer::scene(); break;
+        case 1: next = LevelSelectChallengeLayer::scene(); break;
+        default: next = LevelScene::create(); break;
+    }
+    eng::Director::instance().replaceScene(next);
+    LoadingLayer::releaseLoadingTexture();
+}
+
+void LevelLayer::keyBackClicked() { eng::MessageBridge::instance().send("quitGame"); }
+
+void LevelLayer::removeNode(eng::Node* node) {
+    if (node) node->removeFromParentAndCleanup(true);
+}

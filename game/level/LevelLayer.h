@@ -1,0 +1,64 @@
+#pragma once
+// One run of a level: builds the scrolling map, reads the level's order tables, runs the per-frame
+// step and owns the run's life cycle (pause, continue with a count-down, restart, leave).
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/core/Describable.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+class ParticleSystem;
+}
+class LevelPause;
+class MapNode;
+struct MonsterOrder;
+
+class LevelLayer : public eng::LayerColor, public eng::Describable {
+public:
+    // What the run is doing, as the state dump reports it.
+    enum class RunState { Created, Running, Paused, Countdown };
+
+    const char* describeName() const override { return "LevelLayer"; }
+
+    static LevelLayer* create();
+    static LevelLayer* sharedLevelLayer() { return s_shared; }
+    LevelLayer();
+    ~LevelLayer() override;
+    bool init();
+
+    void setLevelStart();
+    void levelLayerUpdate(float dt);
+    void pauseLevel(eng::Ref* sender);
+    void resumeLevel(LevelPause* pauseLayer);
+    void retryLevel();
+    void quitLevel();
+    void keyBackClicked() override;
+    // Action call-back of short-lived effects: removes the node with clean-up.
+    void removeNode(eng::Node* node);
+
+    MapNode* getMapNode() const { return map_.get(); }
+    RunState getRunState() const { return runState_; }
+    // The count-down has ended: the level runs again.
+    void countDownOver() { runState_ = RunState::Running; }
+
+    // The event track of the current mode and level: "levelData/level%d.tmx",
+    // "levelData/level%d-%d.tmx" (challenge, numbered from 1) or "endLessMode".
+    static std::string trackNameFor(int mode, int currentLevel, int challengeBig, int challengeSmall);
+    // The hero id of a profile character: 0 → 1, 1 → 4, 2 → 3, 3 → 2, other v → v + 1.
+    static int heroIdOf(int character);
+
+private:
+    // The steps retry and quit share: stop everything and take the controller out of its scene.
+    void leaveLevel();
+
+    static LevelLayer* s_shared;
+
+    eng::RefPtr<MapNode> map_;
+    eng::ParticleSystem* coinParticle_ = nullptr;
+    RunState runState_ = RunState::Created;
+
+    // Easy, middle, hard, tank-and-plane, teaching, soldier-M6, fence (the spawner reads them).
+    std::vector<MonsterOrder*>* orders_[7] = {};
+};

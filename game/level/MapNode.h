@@ -1,0 +1,76 @@
+#pragma once
+// The moving world of a level: background layers scrolling right to left at their own speeds,
+// the batch coins are added to, the plane of story level 5, and the parent of the hero. Effects
+// shake the whole map; speed-ups and sprints change the layers' speeds.
+#include <array>
+#include <string>
+
+#include "engine/core/Describable.h"
+#include "engine/core/Node.h"
+
+namespace eng {
+class SpriteBatchNode;
+}
+
+// One background layer: a node holding two copies of the layer image side by side.
+struct BkgNode {
+    eng::Node* node = nullptr;  // owned by the map's scene graph
+    int index = 0;
+    int speed = 0;      // points per second
+    int width = 0;      // width of one copy of the image
+    int baseSpeed = 0;  // the normal speed `speed` is derived from
+};
+
+class MapNode : public eng::Node, public eng::Describable {
+public:
+    static constexpr int kLayerCount = 5;
+    static constexpr int kGroundLayer = 2;
+    static constexpr int kLayerTagBase = 100;
+    static constexpr int kImageATag = 1234;
+    static constexpr int kImageBTag = 5678;
+    static constexpr int kShakeTag = 1234;
+    static constexpr int kPlaneZ = 13000;
+    static constexpr int kHeroZ = 2001;
+    static constexpr int kMaxGroundBaseSpeed = 720;
+
+    const char* describeName() const override { return "MapNode"; }
+
+    static MapNode* create();
+    bool init();
+
+    // Builds the background layers of set `index` and starts scrolling.
+    void moveInit(int index);
+    void bkgMove(float dt);
+
+    float getMapSpeed() const { return float(layers_[kGroundLayer].speed); }
+    // Every layer's speed := integer part of (base speed × factor).
+    void resetMapMoveSpeed(float factor);
+    // Raises the ground layer's base (and current) speed, until it has passed 720.
+    void addMapInitSpeed(float step);
+
+    // Shakes the map for `duration` seconds; a new call restarts the shake.
+    void shake(double duration, int amplitude, double period);
+    void stopShake(float dt);
+    // Shakes the map count + 1 times; the moves are relative, so it ends where it started.
+    void shakeNum(int count, int amplitude, double period);
+
+    void addMoneyItem(eng::Node* node);
+    // Records the level's event track; endless runs ("endLessMode") have none.
+    void initMapEventNode(const std::string& name);
+    const std::string& getTrackName() const { return trackName_; }
+
+    int getMapIndex() const { return mapIndex_; }
+    int getLayerCount() const { return layerCount_; }
+    const BkgNode& getLayer(int i) const { return layers_[size_t(i)]; }
+    eng::SpriteBatchNode* getItemBatch() const { return itemBatch_; }
+
+    // How many layers scroll in a background set: 3 for sets 0-4, none for 5-9 (and unknown sets).
+    static int layerCountOf(int mapIndex);
+
+private:
+    std::array<BkgNode, kLayerCount> layers_{};
+    int layerCount_ = 0;
+    int mapIndex_ = -1;
+    eng::SpriteBatchNode* itemBatch_ = nullptr;
+    std::string trackName_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The 3-2-1 count-down after "continue", over a still picture of the level; popping it lets
+// the level run again.
+#include "engine/base/Ref.h"
+#include "engine/core/Describable.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+class RenderTexture;
+class Sprite;
+}  // namespace eng
+
+class CountDownLayer : public eng::Scene {
+public:
+    static constexpr float kStep = 0.5f;
+
+    static CountDownLayer* createWithRender(eng::RenderTexture* texture);
+    bool initWithRender(eng::RenderTexture* texture);
+
+    void countDown(float dt);
+    // The digit on screen (3, 2, 1), kept as the digit sprite's tag.
+    int getDigit() const;
+
+private:
+    eng::RefPtr<eng::RenderTexture> snapshot_;
+    eng::Sprite* digit_ = nullptr;
+};

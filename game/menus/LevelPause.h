@@ -1,0 +1,30 @@
+#pragma once
+// The pause overlay over a running level: continue, restart, back to the level list. The level
+// controller does the work behind each button.
+#include "engine/core/Describable.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+class Menu;
+}
+class LevelLayer;
+
+class LevelPause : public eng::Layer, public eng::Describable {
+public:
+    enum : int { kContinueTag = 100, kRestartTag = 101, kLevelListTag = 102 };
+
+    const char* describeName() const override { return "LevelPause"; }
+    static LevelPause* create();
+    bool init();
+
+    void menuCall(eng::Ref* sender);
+    void resume(eng::Ref* sender);
+    void retryGame(eng::Ref* sender);
+    void back(eng::Ref* sender);
+
+    eng::Menu* getMenu() const { return menu_; }
+
+private:
+    LevelLayer* level_ = nullptr;
+    eng::Menu* menu_ = nullptr;
+};
