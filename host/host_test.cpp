@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,10 +60,24 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
         EXPECT_EQ(parseOptions(int(args.size()), args.data(), o, err), ParseResult::Error) << args.back();
         EXPECT_FALSE(err.empty());
     }
+    // Levels by the profile's indices; out-of-range numbers are refused, not clamped.
+    const std::vector<std::pair<const char*, std::array<int, 3>>> levels = {
+        {"story:0", {0, 0, 0}}, {"story:7", {0, 7, 0}}, {"challenge:2-3", {1, 2, 3}}, {"endless", {2, 0, 0}}};
+    for (const auto& [text, want] : levels) {
+        const char* args[] = {"kwafe", "--level", text};
+        ASSERT_EQ(parseOptions(3, args, o, err), ParseResult::Run) << text;
+        ASSERT_TRUE(o.level.has_value());
+        EXPECT_EQ((std::array<int, 3>{o.level->mode, o.level->level, o.level->small}), want) << text;
+    }
+    for (const char* text : {"story:8", "story:-1", "story:", "challenge:1", "challenge:8-0", "challenge:0-4",
+                             "endless:1", "level3"}) {
+        const char* args[] = {"kwafe", "--level", text};
+        EXPECT_EQ(parseOptions(3, args, o, err), ParseResult::Error) << text;
+    }
     const char* help[] = {"kwafe", "--frames", "3", "--help"};
     EXPECT_EQ(parseOptions(4, help, o, err), ParseResult::Help);
     for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--assets", "--data-dir", "--script",
-                            "--dump", "--screenshot"})
+                            "--dump", "--screenshot", "--level"})
         EXPECT_NE(usageText().find(opt), std::string::npos) << opt;
 }
 
@@ -345,6 +360,88 @@ TEST_F(HostGame, TapOnTheStoryItemOpensTheStoryLevelSelection) {
     EXPECT_EQ(after["game_mode"], 0);
     ASSERT_FALSE(after["sounds"].empty());
     EXPECT_EQ(after["sounds"][0], "music/transition.mp3");
+}
+
+// From a fresh profile through the menus into a running level and out again, as a player would:
+// story, the first level's card, the store's start, the loading screen, then pause (the window
+// losing focus), continue, the count-down, pause again and the level list.
+TEST_F(HostGame, StoryRunFromTheMenusPausesContinuesAndLeavesForTheLevelList) {
+    TempDir dir;
+    auto at = [&](const char* name) { return (dir / name).string(); };
+    std::ofstream(dir / "s.txt") << "4.0 tap 400 232\n"   // story
+                                 << "4.6 tap 400 230\n"   // first level's card
+                                 << "5.2 tap 672 50\n"    // store: start
+                                 << "5.25 dump " << at("loading.json") << "\n"
+                                 << "6.5 dump " << at("running.json") << "\n"
+                                 << "7.0 background\n7.1 foreground\n"
+                                 << "7.2 dump " << at("paused.json") << "\n"
+                                 << "7.5 tap 400 290\n"   // continue
+                                 << "7.6 dump " << at("countdown.json") << "\n"
+                                 << "9.1 dump " << at("running2.json") << "\n"
+                                 << "9.5 background\n9.6 foreground\n"
+                                 << "10.0 tap 400 170\n"  // level list
+                                 << "10.5 dump " << at("list.json") << "\n";
+    ASSERT_EQ(runKwafe(dir, "--seconds 11 --script '" + at("s.txt") + "'"), 0);
+    auto loading = readJson(dir / "loading.json"), running = readJson(dir / "running.json"),
+         paused = readJson(dir / "paused.json"), countdown = readJson(dir / "countdown.json"),
+         running2 = readJson(dir / "running2.json"), list = readJson(dir / "list.json");
+
+    EXPECT_EQ(loading["top"], "LoadingLayer");
+    EXPECT_EQ(loading["level"]["state"], "loading");
+    EXPECT_EQ(loading["level"]["mode"], "story");
+    EXPECT_EQ(loading["level"]["level"], 0);
+
+    EXPECT_EQ(running["scenes"], nlohmann::json::array({"LogoLayer", "LevelLayer"}));
+    EXPECT_EQ(running["current_layer"], 1);
+    EXPECT_EQ(running["map_id"], 2);
+    const auto& level = running["level"];
+    EXPECT_EQ(level["state"], "running");
+    EXPECT_EQ(level["map"]["id"], 2);
+    EXPECT_EQ(level["map"]["speed"], 420.0);
+    EXPECT_EQ(level["map"]["base_speeds"], nlohmann::json::array({30, 70, 420}));
+    EXPECT_EQ(level["map"]["track"], nullptr);
+    EXPECT_EQ(level["director_paused"], false);
+    EXPECT_EQ(level["time_scale"], 1.0);
+
+    EXPECT_EQ(paused["level"]["state"], "paused");
+    EXPECT_EQ(paused["overlays"], nlohmann::json::array({"LevelPause"}));
+    EXPECT_EQ(paused["level"]["director_paused"], true);
+    EXPECT_EQ(paused["current_layer"], 0);
+
+    EXPECT_EQ(countdown["top"], "CountDownLayer");
+    EXPECT_EQ(countdown["level"]["state"], "countdown");
+    EXPECT_EQ(countdown["current_layer"], 0);
+
+    EXPECT_EQ(running2["level"]["state"], "running");
+    EXPECT_EQ(running2["current_layer"], 1);
+    EXPECT_EQ(running2["scenes"], nlohmann::json::array({"LogoLayer", "LevelLayer"}));
+
+    EXPECT_EQ(list["top"], "LevelSelectLayer");
+    EXPECT_EQ(list["level"], nullptr);
+    EXPECT_EQ(list["current_layer"], 0);
+    EXPECT_TRUE(fs::exists(dir / "data" / "HeroConfig.xml"));
+}
+
+TEST_F(HostGame, LevelOptionStartsTheLevelAfterTheLogoWithoutSaving) {
+    struct Case {
+        const char* option;
+        nlohmann::json level;
+        const char* mode;
+    };
+    for (const Case& c : {Case{"challenge:0-2", nlohmann::json::array({0, 2}), "challenge"},
+                          Case{"endless", nullptr, "endless"}, Case{"story:5", 5, "story"}}) {
+        TempDir dir;
+        ASSERT_EQ(runKwafe(dir, std::string("--seconds 4 --level ") + c.option + " --dump '" + (dir / "d.json").string() + "'"), 0);
+        auto d = readJson(dir / "d.json");
+        EXPECT_EQ(d["scenes"], nlohmann::json::array({"LogoLayer", "LevelLayer"})) << c.option;
+        EXPECT_EQ(d["level"]["state"], "running") << c.option;
+        EXPECT_EQ(d["level"]["mode"], c.mode);
+        EXPECT_EQ(d["level"]["level"], c.level);
+        // The level was chosen in memory only: the file is still the fresh one.
+        const std::string saved = readFile(dir / "data" / "HeroConfig.xml");
+        EXPECT_NE(saved.find(" currentLevel=\"0\" currentChallengeLevelBig=\"0\" currentChallengeLevelSmall=\"0\""),
+                  std::string::npos) << c.option;
+    }
 }
 
 }  // namespace
