@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +62,7 @@ private:
     void enterBackground();
     void enterForeground();
     int fingerId(SDL_FingerID finger, bool create);
+    void jumpKey(bool down);
 
     Options opt_;
     std::unique_ptr<eng::Application> app_;
@@ -77,7 +79,13 @@ private:
     std::deque<int> pendingTapUps_;  // taps whose finger lifts on the next frame
     std::map<int, std::pair<float, float>> tapAt_;
     double limitSeconds_ = -1;
+    // The space bar holds a touch of its own on the jump button, so the mouse stays free to swipe.
+    bool jumpKeyDown_ = false;
+    eng::Vec2 jumpKeyAt_;
 };
+
+// Clear of the mouse (0) and of the fingers, which count up from 1.
+constexpr int kJumpKeyTouchId = 100;
 
 bool Host::setUp() {
     auto& fu = eng::FileUtils::instance();
@@ -258,6 +266,7 @@ void Host::applyScript() {
             case K::Foreground: enterForeground(); break;
             case K::Dump: writeStateDump(e.file); break;
             case K::Screenshot: screenshot(e.file); break;
+            case K::Space: jumpKey(e.id != 0); break;
         }
     }
 }
@@ -267,6 +276,20 @@ void Host::screenshot(const std::string& file) {
     eng::DecodedImage img = device_->capture(kDesignW, kDesignH, eng::Color4B{0, 0, 0, 255},
                                              [] { eng::Director::instance().drawScene(); });
     if (!eng::savePng(img, file)) eng::logError("kwafe: screenshot %s not written", file.c_str());
+}
+
+void Host::jumpKey(bool down) {
+    if (down == jumpKeyDown_) return;
+    if (down) {
+        std::optional<eng::Vec2> at = AppDelegate::jumpButtonPoint();
+        if (!at) return;  // no level, no button
+        jumpKeyAt_ = *at;
+        jumpKeyDown_ = true;
+        touch(Phase::Began, kJumpKeyTouchId, at->x, at->y);
+    } else {
+        jumpKeyDown_ = false;
+        touch(Phase::Ended, kJumpKeyTouchId, jumpKeyAt_.x, jumpKeyAt_.y);
+    }
 }
 
 void Host::enterBackground() {
@@ -311,6 +334,10 @@ void Host::handleEvent(const SDL_Event& e) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) d.keyBack();
+            if (!e.key.repeat && e.key.keysym.sym == SDLK_SPACE) jumpKey(true);
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_SPACE) jumpKey(false);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

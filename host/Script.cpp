@@ -28,10 +28,11 @@ constexpr double kMaxCoordinate = 100000;
 std::vector<ScriptEvent> parseScript(const std::string& text, const std::string& name) {
     using K = ScriptEvent::Kind;
     static const std::map<std::string, std::pair<K, int>> kVerbs = {
-        // verb → kind, argument shape: 0 none, 1 X Y, 2 ID X Y, 3 FILE
+        // verb → kind, argument shape: 0 none, 1 X Y, 2 ID X Y, 3 FILE, 4 down|up
         {"tap", {K::Tap, 1}},        {"down", {K::Down, 2}},     {"move", {K::Move, 2}},
         {"up", {K::Up, 2}},          {"back", {K::Back, 0}},     {"background", {K::Background, 0}},
         {"foreground", {K::Foreground, 0}}, {"dump", {K::Dump, 3}}, {"screenshot", {K::Screenshot, 3}},
+        {"space", {K::Space, 4}},
     };
     std::vector<ScriptEvent> events;
     std::istringstream in(text);
@@ -64,13 +65,19 @@ std::vector<ScriptEvent> parseScript(const std::string& text, const std::string&
         }
         e.kind = verb->second.first;
         const int shape = verb->second.second;
-        const size_t want = shape == 0 ? 2 : shape == 1 ? 4 : shape == 2 ? 5 : 3;
+        const size_t want = shape == 0 ? 2 : shape == 1 ? 4 : shape == 2 ? 5 : 3;  // shapes 3 and 4: 3
         if (tok.size() != want) {
             bad(want > tok.size() ? "too few values" : "too many values");
             continue;
         }
         if (shape == 3) {
             e.file = tok[2];
+        } else if (shape == 4) {
+            if (tok[2] != "down" && tok[2] != "up") {
+                bad("the key is neither down nor up");
+                continue;
+            }
+            e.id = tok[2] == "down";
         } else if (shape == 1 || shape == 2) {
             double id = 0, x = 0, y = 0;
             size_t at = 2;

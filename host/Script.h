@@ -7,10 +7,10 @@
 namespace host {
 
 struct ScriptEvent {
-    enum class Kind { Tap, Down, Move, Up, Back, Background, Foreground, Dump, Screenshot };
+    enum class Kind { Tap, Down, Move, Up, Back, Background, Foreground, Dump, Screenshot, Space };
     double time = 0;
     Kind kind = Kind::Tap;
-    int id = 0;
+    int id = 0;  // the touch id; for Space, 1 pressed and 0 released
     float x = 0, y = 0;
     std::string file;
     int line = 0;

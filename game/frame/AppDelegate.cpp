@@ -16,6 +16,11 @@ std::function<void()>& levelPauseHandler() {
 
 void AppDelegate::setLevelPauseHandler(std::function<void()> handler) { levelPauseHandler() = std::move(handler); }
 
+std::optional<eng::Vec2> AppDelegate::jumpButtonPoint() {
+    LevelLayer* level = LevelLayer::sharedLevelLayer();
+    return level ? level->getJumpButtonPoint() : std::nullopt;
+}
+
 AppDelegate::~AppDelegate() {
     HeroConfigData::releaseHeroConfigData();
     ToolsFun::releaseTools();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 
 #include "engine/core/Director.h"
 
@@ -17,6 +18,9 @@ public:
     // Replaces how a running level pauses when the application leaves the screen (tests); by
     // default the level controller opens its pause overlay.
     static void setLevelPauseHandler(std::function<void()> handler);
+    // Where the running level's jump button is, in scene points (the desktop's space bar presses
+    // it); none outside a level.
+    static std::optional<eng::Vec2> jumpButtonPoint();
 };
 
 // The host's close entry: ends the director, which closes the game.

@@ -169,3 +169,8 @@ void LevelLayer::keyBackClicked() { eng::MessageBridge::instance().send("quitGam
 void LevelLayer::removeNode(eng::Node* node) {
     if (node) node->removeFromParentAndCleanup(true);
 }
+
+std::optional<eng::Vec2> LevelLayer::getJumpButtonPoint() const {
+    // The jump button comes with the hero.
+    return std::nullopt;
+}

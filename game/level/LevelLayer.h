@@ -1,6 +1,7 @@
 #pragma once
 // One run of a level: builds the scrolling map, reads the level's order tables, runs the per-frame
 // step and owns the run's life cycle (pause, continue with a count-down, restart, leave).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     void removeNode(eng::Node* node);
 
     MapNode* getMapNode() const { return map_.get(); }
+    // The jump button's centre in scene points, while it is shown and takes touches.
+    std::optional<eng::Vec2> getJumpButtonPoint() const;
     RunState getRunState() const { return runState_; }
     // The count-down has ended: the level runs again.
     void countDownOver() { runState_ = RunState::Running; }
