@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/content/SpriteFrameCache.h"
 #include "engine/effects/Armature.h"
 #include "engine/effects/EffectsTestSupport.h"
 #include "engine/platform/FileUtils.h"
@@ -216,6 +217,15 @@ TEST_F(ArmatureTest, BoneTransformsChainThroughParents) {
     const Vec2 tip = armature->getBoneTransform(1).apply(Vec2(1, 0)) - origin;
     EXPECT_NEAR(tip.x, 2 * std::cos(20 * 3.14159265f / 180), 1e-4);
     EXPECT_NEAR(tip.y, 2 * std::sin(20 * 3.14159265f / 180), 1e-4);
+}
+
+TEST_F(ArmatureTest, RegisteringAgainRestoresADroppedFrameSheet) {
+    // Leaving a level drops the sheets it loaded; the next level registers its projects again.
+    const std::string sheet = kEffectsData + "hero.plist";
+    SpriteFrameCache::instance().removeSpriteFramesFromFile(sheet);
+    ASSERT_EQ(SpriteFrameCache::instance().findSpriteFrame("hero_body.png"), nullptr);
+    ArmatureDataManager::instance().addArmatureProject(kEffectsData + "hero");
+    EXPECT_NE(SpriteFrameCache::instance().findSpriteFrame("hero_body.png"), nullptr);
 }
 
 TEST_F(ArmatureTest, ProjectFilesRegisterOnceAndBonesDrawTheirDisplays) {
