@@ -87,9 +87,10 @@ void HeroSprite::initDataWithId(int id) {
 
     const StoreConfigData* store = StoreConfigData::sharedStoreConfigData();
     // Hero 5 takes the first character's record; the others the selected (owned) character's.
-    const int record = id == 5 ? profile->characterLevel[0] : profile->heroRecordIndex() % kCharacterLevelCount;
-    const int character = id == 5 ? 0 : profile->heroRecordIndex() / kCharacterLevelCount;
-    const CharacterLevelData& level = store->getCharacterLevelData(character, record);
+    const int record = id == 5 ? profile->characterLevel[0] : profile->heroRecordIndex();
+    const CharacterLevelData& level =
+        id == 5 ? store->getCharacterLevelData(0, record)
+                : store->getCharacterLevelData(record / kCharacterLevelCount, record % kCharacterLevelCount);
 
     hp_ = profile->gameMode == 1 ? 1 : level.maxHp;
     maxHp_ = hp_;
