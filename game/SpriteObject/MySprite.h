@@ -1,0 +1,44 @@
+#pragma once
+// The base of every actor that takes part in collisions (hero, monsters, items): an engine
+// sprite with hit points, a speed, collision circles and the two marks through which the
+// collision pass tells the engine thread that an actor has finished.
+#include <vector>
+
+#include "engine/content/Sprite.h"
+#include "game/data/DataInitial.h"
+
+// A float as an int, truncated toward zero; NaN gives 0 and values beyond the int range saturate,
+// so no out-of-range conversion can happen.
+int truncToInt(float value);
+
+class MySprite : public eng::Sprite {
+public:
+    // Hit points become the integer part of (hit points − amount); they may go negative.
+    virtual void subHp(float amount);
+    virtual void addHp(int amount);
+
+    void draw(const eng::DrawContext& ctx) override;
+
+    float getHp() const { return static_cast<float>(hp_); }
+    void setHp(float hp) { hp_ = truncToInt(hp); }
+    // The value hit points are measured against (a monster's life bar, the hero's hearts).
+    int getMaxHp() const { return maxHp_; }
+    void setMaxHp(int hp) { maxHp_ = hp; }
+    float getSpeed() const { return speed_; }
+    void setSpeed(float speed) { speed_ = speed; }
+    std::vector<BoundRadius>& getBoundRadius() { return boundRadius_; }
+    const std::vector<BoundRadius>& getBoundRadius() const { return boundRadius_; }
+    bool getDeadState() const { return deadState_; }
+    void setDeadState(bool dead) { deadState_ = dead; }
+    // −1 not finished or finished against the hero, 0 left the play area, 3 screen clear.
+    int getDeadType() const { return deadType_; }
+    void setDeadType(int type) { deadType_ = type; }
+
+protected:
+    int hp_ = 0;
+    int maxHp_ = 0;
+    float speed_ = 0;
+    std::vector<BoundRadius> boundRadius_;
+    bool deadState_ = false;
+    int deadType_ = -1;
+};
