@@ -373,6 +373,8 @@ TEST_F(HostGame, StoryRunFromTheMenusPausesContinuesAndLeavesForTheLevelList) {
                                  << "5.2 tap 672 50\n"    // store: start
                                  << "5.25 dump " << at("loading.json") << "\n"
                                  << "6.5 dump " << at("running.json") << "\n"
+                                 << "6.6 tap 63 70\n"     // the jump button
+                                 << "6.8 dump " << at("jump.json") << "\n"
                                  << "7.0 background\n7.1 foreground\n"
                                  << "7.2 dump " << at("paused.json") << "\n"
                                  << "7.5 tap 400 290\n"   // continue
@@ -384,7 +386,8 @@ TEST_F(HostGame, StoryRunFromTheMenusPausesContinuesAndLeavesForTheLevelList) {
     ASSERT_EQ(runKwafe(dir, "--seconds 11 --script '" + at("s.txt") + "'"), 0);
     auto loading = readJson(dir / "loading.json"), running = readJson(dir / "running.json"),
          paused = readJson(dir / "paused.json"), countdown = readJson(dir / "countdown.json"),
-         running2 = readJson(dir / "running2.json"), list = readJson(dir / "list.json");
+         running2 = readJson(dir / "running2.json"), list = readJson(dir / "list.json"),
+         jump = readJson(dir / "jump.json");
 
     EXPECT_EQ(loading["top"], "LoadingLayer");
     EXPECT_EQ(loading["level"]["state"], "loading");
@@ -402,6 +405,15 @@ TEST_F(HostGame, StoryRunFromTheMenusPausesContinuesAndLeavesForTheLevelList) {
     EXPECT_EQ(level["map"]["track"], nullptr);
     EXPECT_EQ(level["director_paused"], false);
     EXPECT_EQ(level["time_scale"], 1.0);
+    EXPECT_EQ(level["hero"]["id"], 1);
+    EXPECT_EQ(level["hero"]["x"], 233.45);
+    EXPECT_EQ(level["hero"]["y"], 140.07);
+    EXPECT_EQ(level["hero"]["landed"], true);
+    EXPECT_EQ(level["hero"]["jump_count"], 0);
+
+    EXPECT_EQ(jump["level"]["hero"]["jump_count"], 1);
+    EXPECT_EQ(jump["level"]["hero"]["landed"], false);
+    EXPECT_GT(jump["level"]["hero"]["y"].get<double>(), 200.0);
 
     EXPECT_EQ(paused["level"]["state"], "paused");
     EXPECT_EQ(paused["overlays"], nlohmann::json::array({"LevelPause"}));
@@ -420,6 +432,22 @@ TEST_F(HostGame, StoryRunFromTheMenusPausesContinuesAndLeavesForTheLevelList) {
     EXPECT_EQ(list["level"], nullptr);
     EXPECT_EQ(list["current_layer"], 0);
     EXPECT_TRUE(fs::exists(dir / "data" / "HeroConfig.xml"));
+}
+
+TEST_F(HostGame, SpaceBarHoldsTheJumpButtonDownUntilReleased) {
+    TempDir dir;
+    std::ofstream(dir / "s.txt") << "3.0 space down\n"  // before the level: nothing to press
+                                 << "3.1 space up\n"
+                                 << "3.6 space down\n3.6 down 0 500 200\n3.7 move 0 560 230\n"
+                                 << "3.8 dump " << (dir / "down.json").string() << "\n"
+                                 << "3.9 space up\n";
+    ASSERT_EQ(runKwafe(dir, "--seconds 4 --level story:0 --script '" + (dir / "s.txt").string() + "' --dump '" +
+                                (dir / "up.json").string() + "'"), 0);
+    auto down = readJson(dir / "down.json"), up = readJson(dir / "up.json");
+    ASSERT_EQ(down["level"]["state"], "running");
+    EXPECT_EQ(down["level"]["hero"]["jump_count"], 1);
+    EXPECT_EQ(down["level"]["hero"]["landed"], false);
+    EXPECT_EQ(up["messages"], nlohmann::json::array());
 }
 
 TEST_F(HostGame, LevelOptionStartsTheLevelAfterTheLogoWithoutSaving) {

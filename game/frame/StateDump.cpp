@@ -79,7 +79,10 @@ nlohmann::ordered_json levelJson() {
     if (mode == 0) out["level"] = d->currentLevel;
     else if (mode == 1) out["level"] = {d->currentChallengeLevelBig, d->currentChallengeLevelSmall};
     else out["level"] = nullptr;
-    out["hero"] = nullptr;
+    const HeroSprite* heroSprite = level ? level->getHeroSprite() : nullptr;
+    out["hero"] = heroSprite ? heroSprite->dumpState() : nlohmann::ordered_json(nullptr);
+    for (const char* key : {"x", "y"})
+        if (out["hero"].contains(key)) out["hero"][key] = round2(out["hero"][key].get<double>());
     out["map"] = mapJson(level ? level->getMapNode() : nullptr);
     out["monsters"] = nlohmann::ordered_json::array();
     out["items"] = nlohmann::ordered_json::array();

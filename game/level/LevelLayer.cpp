@@ -14,6 +14,7 @@
 #include "game/frame/GlobalState.h"
 #include "game/frame/LoadingLayer.h"
 #include "game/frame/ToolsFun.h"
+#include "game/SpriteObject/TouchSprite.h"
 #include "game/level/MapNode.h"
 #include "game/menus/CountDownLayer.h"
 #include "game/menus/LevelPause.h"
@@ -70,6 +71,20 @@ bool LevelLayer::init() {
     map_->initMapEventNode(trackNameFor(hero->gameMode.load(), hero->currentLevel, hero->currentChallengeLevelBig,
                                         hero->currentChallengeLevelSmall));
 
+    hero_ = HeroSprite::createHeroById(heroIdOf(hero->character));
+    if (!hero_) {
+        eng::logError("LevelLayer: the hero could not be built");
+        return false;
+    }
+    hero_->setLevelHooks(this);
+    hero_->setPosition(350 * gScaleY, hero_->getMinHeight() * gScaleY);
+
+    jumpButton_ = TouchSprite::createWithFile("ui/mainUi/jump1.png");
+    jumpButton_->setPosition(63, 70);
+    addChild(jumpButton_, 8);
+
+    map_->addChild(hero_, MapNode::kHeroZ);
+
     LevelData* data = LevelData::sharedLevelData();
     orders_[0] = data->getEasyLevelDataInf();
     orders_[1] = data->getMiddleLevelDataInf();
@@ -89,6 +104,7 @@ bool LevelLayer::init() {
 
 LevelLayer::~LevelLayer() {
     unscheduleAllSelectors();
+    if (hero_) hero_->stopAllActions();
     stopAllActions();
     if (map_) {
         map_->removeAllChildren();
@@ -96,6 +112,10 @@ LevelLayer::~LevelLayer() {
         map_.reset();
     }
     if (s_shared == this) s_shared = nullptr;
+    if (hero_) {
+        hero_->setLevelHooks(nullptr);
+        hero_->release();
+    }
 }
 
 void LevelLayer::setLevelStart() {
@@ -104,17 +124,36 @@ void LevelLayer::setLevelStart() {
     CURRENT_LAYER = 1;
 }
 
-void LevelLayer::levelLayerUpdate(float) {}
+void LevelLayer::levelLayerUpdate(float) {
+    // A press is a flag, not a count: taps within one frame make one jump.
+    if (jumpButton_ && jumpButton_->getCurTouchState() != 0) {
+        jumpButton_->setCurTouchState(0);
+        if (hero_) hero_->jumpPressed();
+    }
+}
+
+eng::Vec2 LevelLayer::getPlayerPos() const { return hero_ ? hero_->getPosition() : eng::Vec2(); }
+
+void LevelLayer::heroSprintEnded() {
+    if (map_) map_->resetMapMoveSpeed(1);
+    if (hero_) hero_->resetHeroRunSpeed(1);
+}
+
+void LevelLayer::shakeMap(float duration, float amplitude, float period) {
+    if (map_) map_->shake(duration, int(amplitude), period);
+}
 
 void LevelLayer::pauseLevel(eng::Ref*) {
     playTransitionSound();
     CURRENT_LAYER = 0;
     runState_ = RunState::Paused;
+    if (jumpButton_) jumpButton_->setTouchEnabled(false);
     if (LevelPause* pause = LevelPause::create(); pause && getParent()) {
         pause->setPosition(0, 0);
         getParent()->addChild(pause, kPauseZ);
     }
     eng::Director::instance().pause();
+    if (jumpButton_) jumpButton_->setImageNormal();
 }
 
 void LevelLayer::resumeLevel(LevelPause* pauseLayer) {
@@ -130,10 +169,15 @@ void LevelLayer::resumeLevel(LevelPause* pauseLayer) {
         snapshot->end();
     }
     if (CountDownLayer* countDown = CountDownLayer::createWithRender(snapshot)) director.pushScene(countDown);
+    if (jumpButton_) {
+        jumpButton_->setTouchEnabled(true);
+        jumpButton_->setImageNormal();
+    }
 }
 
 void LevelLayer::leaveLevel() {
     eng::Director::instance().resume();
+    if (hero_) hero_->stopAllActions();
     unscheduleAllSelectors();
     stopAllActions();
     if (map_) map_->removeAllChildren();
@@ -171,6 +215,6 @@ void LevelLayer::removeNode(eng::Node* node) {
 }
 
 std::optional<eng::Vec2> LevelLayer::getJumpButtonPoint() const {
-    // The jump button comes with the hero.
-    return std::nullopt;
+    if (!jumpButton_ || !jumpButton_->isTouchEnabled() || !jumpButton_->isVisible()) return std::nullopt;
+    return jumpButton_->convertToWorldSpaceAR(eng::Vec2());
 }

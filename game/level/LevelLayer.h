@@ -8,15 +8,17 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
+#include "game/SpriteObject/HeroSprite.h"
 
 namespace eng {
 class ParticleSystem;
 }
 class LevelPause;
 class MapNode;
+class TouchSprite;
 struct MonsterOrder;
 
-class LevelLayer : public eng::LayerColor, public eng::Describable {
+class LevelLayer : public eng::LayerColor, public eng::Describable, public HeroLevelHooks {
 public:
     // What the run is doing, as the state dump reports it.
     enum class RunState { Created, Running, Paused, Countdown };
@@ -40,6 +42,13 @@ public:
     void removeNode(eng::Node* node);
 
     MapNode* getMapNode() const { return map_.get(); }
+    HeroSprite* getHeroSprite() const { return hero_; }
+    TouchSprite* getJumpButton() const { return jumpButton_; }
+    eng::Vec2 getPlayerPos() const;
+
+    // What the hero asks of its level.
+    void heroSprintEnded() override;
+    void shakeMap(float duration, float amplitude, float period) override;
     // The jump button's centre in scene points, while it is shown and takes touches.
     std::optional<eng::Vec2> getJumpButtonPoint() const;
     RunState getRunState() const { return runState_; }
@@ -59,6 +68,8 @@ private:
     static LevelLayer* s_shared;
 
     eng::RefPtr<MapNode> map_;
+    HeroSprite* hero_ = nullptr;  // the one reference is ours
+    TouchSprite* jumpButton_ = nullptr;
     eng::ParticleSystem* coinParticle_ = nullptr;
     RunState runState_ = RunState::Created;
 

@@ -25,6 +25,7 @@
 #include "game/frame/GlobalState.h"
 #include "game/frame/LoadingLayer.h"
 #include "game/frame/ToolsFun.h"
+#include "game/SpriteObject/HeroSprite.h"
 #include "game/level/LevelLayer.h"
 #include "game/level/MapNode.h"
 #include "game/menus/CountDownLayer.h"
@@ -374,6 +375,32 @@ TEST_F(LevelRuntime, RestartGoesToTheStoreAndEndlessLevelListToANewMainMenu) {
     press(find<LevelPause>(), LevelPause::kLevelListTag);
     frames(2);
     EXPECT_NE(dynamic_cast<LevelScene*>(director().getRunningScene()), nullptr);
+}
+
+TEST_F(LevelRuntime, TheHeroRunsOnItsLineAndTwoPressesInOneFrameMakeOneJump) {
+    LevelLayer* level = startFromStore();
+    ASSERT_NE(level, nullptr);
+    HeroSprite* hero = level->getHeroSprite();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->getParent(), level->getMapNode());
+    EXPECT_EQ(hero->getZOrder(), MapNode::kHeroZ);
+    EXPECT_NEAR(hero->getPositionX(), 233.45f, 1e-3f);
+    EXPECT_NEAR(hero->getPositionY(), 140.07f, 1e-3f);
+    ASSERT_TRUE(level->getJumpButtonPoint().has_value());
+    EXPECT_EQ(*level->getJumpButtonPoint(), eng::Vec2(63, 70));
+    auto& d = director();
+    const eng::Vec2 button = d.convertToUI(eng::Vec2(63, 70));
+    d.handleTouches(eng::TouchDispatcher::Phase::Began, {{0, button}});
+    d.handleTouches(eng::TouchDispatcher::Phase::Ended, {{0, button}});
+    d.handleTouches(eng::TouchDispatcher::Phase::Began, {{1, button}});
+    d.handleTouches(eng::TouchDispatcher::Phase::Ended, {{1, button}});
+    frames(1);
+    EXPECT_EQ(hero->getJumpCount(), 1);
+    frames(10);
+    EXPECT_GT(hero->getPositionY(), 160);
+    // Paused, the button takes no touches and the space bar has nothing to press.
+    level->pauseLevel(nullptr);
+    EXPECT_FALSE(level->getJumpButtonPoint().has_value());
 }
 
 TEST_F(LevelRuntime, BackKeyInALevelAsksToQuitAndTheLevelGoesOn) {
