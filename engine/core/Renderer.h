@@ -20,7 +20,10 @@ struct Vertex {
     Color4B color;
 };
 
-enum class BlendMode : uint8_t { Alpha, Additive };
+// Alpha: src × a + dst × (1 − a). Additive: src × a + dst. Premultiplied: src + dst × (1 − a),
+// the colour taken as it is and the alpha only darkening what lies below, so a colour of alpha 0
+// adds itself and one of alpha 255 covers.
+enum class BlendMode : uint8_t { Alpha, Additive, Premultiplied };
 
 // Drawing state handed down the tree while visiting.
 struct DrawContext {

@@ -68,7 +68,8 @@ TEST_F(AssetTreeTest, ArmatureProjectsLoadAndPlayEveryMovement) {
 TEST_F(AssetTreeTest, ParticleFilesLoadWithTheirTexturesAndEmit) {
     for (const char* file : {"ui/item/coinPartical.plist", "particles/fire.plist", "particles/particle1.plist",
                              "particles/particle2.plist", "particles/particle3.plist", "particles/particle4.plist",
-                             "particles/particle5.plist", "particles/particle6.plist"}) {
+                             "particles/particle5.plist", "particles/particle6.plist",
+                             "particles/particle7.plist"}) {
         SCOPED_TRACE(file);
         ParticleSystem* ps = ParticleSystem::create(file);
         scene->addChild(ps);

@@ -223,6 +223,13 @@ void SdlRenderDevice::updateOutputSize() {
     if (!renderer_) return;
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Premultiplied blending as the renderer's own mode where it has custom modes (not the
+    // software renderer, which flush() serves in two passes).
+    const SDL_BlendMode pm =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    premultipliedMode_ = SDL_SetRenderDrawBlendMode(renderer_, pm) == 0 ? int(pm) : 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0 || outW_ <= 0 || outH_ <= 0) {
         outW_ = surface_ ? surface_->w : 800;
         outH_ = surface_ ? surface_->h : 480;
@@ -318,13 +325,23 @@ void SdlRenderDevice::drawTriangles(const Texture2D* texture, const Vertex* v, s
 void SdlRenderDevice::flush() {
     if (pending_.empty()) return;
     SDL_Texture* tex = pendingTexture_;
-    const SDL_BlendMode mode = pendingBlend_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (tex) {
-        SDL_SetTextureScaleMode(tex, pendingSmooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(tex, mode);
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (tex) SDL_SetTextureScaleMode(tex, pendingSmooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    switch (pendingBlend_) {
+    case BlendMode::Alpha: submitPending(tex, SDL_BLENDMODE_BLEND, false); break;
+    case BlendMode::Additive: submitPending(tex, SDL_BLENDMODE_ADD, true); break;
+    case BlendMode::Premultiplied:
+        if (premultipliedMode_ && (!tex || SDL_SetTextureBlendMode(tex, SDL_BlendMode(premultipliedMode_)) == 0))
+            submitPending(tex, premultipliedMode_, false);
+        else
+            flushPremultipliedEmulated(tex);
+        break;
     }
+    pending_.clear();
+}
+
+void SdlRenderDevice::submitPending(SDL_Texture* tex, int mode, bool additive) {
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BlendMode(mode));
+    else SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(mode));
     static_assert(sizeof(Color4B) == sizeof(SDL_Color));
     const Vertex* v = pending_.data();
     auto submit = [&](size_t first, size_t n) {
@@ -333,7 +350,7 @@ void SdlRenderDevice::flush() {
                               tex ? &v[first].uv.x : nullptr, int(sizeof(Vertex)), int(n), nullptr, 0, 0);
         ++geometryCalls_;
     };
-    if (!tex && pendingBlend_ == BlendMode::Additive && software_) {
+    if (!tex && additive && software_) {
         // SDL's software renderer turns untextured rectangle pairs into fills that ignore additive
         // blending; lone triangles keep it.
         for (size_t i = 0; i < pending_.size(); i += 3) submit(i, 3);
@@ -341,7 +358,30 @@ void SdlRenderDevice::flush() {
         submit(0, pending_.size());
     }
     if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    pending_.clear();
+}
+
+// src + dst × (1 − a) in two passes SDL always has: an alpha-blended black of the same alpha
+// (dst × (1 − a), and the alpha channel as src a + dst a × (1 − a)), then the colour added at
+// full strength. Alpha 0 needs only the second pass, alpha 255 only an ordinary blend. Exact
+// for untextured triangles and opaque texels.
+void SdlRenderDevice::flushPremultipliedEmulated(SDL_Texture* tex) {
+    bool opaque = true, clear = true;
+    for (const Vertex& v : pending_) {
+        opaque = opaque && v.color.a == 255;
+        clear = clear && v.color.a == 0;
+    }
+    if (opaque) {
+        submitPending(tex, SDL_BLENDMODE_BLEND, false);
+        return;
+    }
+    if (!clear) {
+        const std::vector<Vertex> coloured = pending_;
+        for (Vertex& v : pending_) v.color = Color4B{0, 0, 0, v.color.a};
+        submitPending(tex, SDL_BLENDMODE_BLEND, false);
+        pending_ = coloured;
+    }
+    for (Vertex& v : pending_) v.color.a = 255;
+    submitPending(tex, SDL_BLENDMODE_ADD, true);
 }
 
 void SdlRenderDevice::forget(SDL_Texture* texture) {

@@ -98,6 +98,10 @@ private:
     friend class SdlTextureHandle;
     // Hands the buffered triangles to SDL.
     void flush();
+    // Submits the buffered triangles with one SDL blend mode (see flush() on software fills).
+    void submitPending(SDL_Texture* tex, int mode, bool additive);
+    // Premultiplied blending where the renderer has no custom blend modes (the software one).
+    void flushPremultipliedEmulated(SDL_Texture* tex);
     // A texture about to be destroyed must not stay in the buffer.
     void forget(SDL_Texture* texture);
     bool beginCapture(int width, int height, Color4B clear);
@@ -111,6 +115,7 @@ private:
     bool presents_ = false;
     bool drawsOnlyCaptures_ = false;
     bool software_ = false;
+    int premultipliedMode_ = 0;  // SDL_BlendMode for Premultiplied, 0 (NONE) when unsupported
     std::shared_ptr<SdlRenderDevice*> self_ = std::make_shared<SdlRenderDevice*>(this);
 
     // The output drawn to now: its pixel size; the stack of render targets above the frame.

@@ -88,6 +88,24 @@ TEST_F(SdlDeviceTest, AdditiveBlendingAddsWhereAlphaBlendingCovers) {
     EXPECT_EQ(at(img, 225, 25), (Color4B{200, 100, 100, 255}));
 }
 
+TEST_F(SdlDeviceTest, PremultipliedBlendingAddsTheColourAndDarkensByAlpha) {
+    // src + dst × (1 − a): alpha 0 adds, alpha 255 covers, between both at once; untextured
+    // quads are axis-aligned rectangle pairs, which the software renderer would make fills.
+    dev.beginFrame({100, 0, 0, 255});
+    quad(nullptr, Rect(0, 0, 50, 50), {100, 100, 100, 0}, BlendMode::Premultiplied);
+    quad(nullptr, Rect(100, 0, 50, 50), {50, 60, 70, 255}, BlendMode::Premultiplied);
+    quad(nullptr, Rect(200, 0, 50, 50), {0, 0, 100, 128}, BlendMode::Premultiplied);
+    dev.endFrame();
+    DecodedImage img = dev.readPixels();
+    EXPECT_EQ(at(img, 25, 25), (Color4B{200, 100, 100, 255}));
+    EXPECT_EQ(at(img, 125, 25), (Color4B{50, 60, 70, 255}));
+    const Color4B mixed = at(img, 225, 25);
+    EXPECT_NEAR(mixed.r, 50, 2);
+    EXPECT_EQ(mixed.g, 0);
+    EXPECT_NEAR(mixed.b, 100, 2);
+    EXPECT_EQ(at(img, 75, 25), (Color4B{100, 0, 0, 255}));  // between the quads: untouched
+}
+
 TEST_F(SdlDeviceTest, RenderTargetCoversTheDesignAreaAndDrawsBackAsATexture) {
     // A half-size target: the whole design area maps onto its 400x240 pixels.
     RefPtr<Texture2D> target(Texture2D::create(400, 240, dev.createRenderTarget(400, 240)));

@@ -214,8 +214,9 @@ void genEffects(Out& out) {
   out.png("particles/blade.png", softDot(32, pal::white));
   const Rgba knife[7] = {{1, 1, 1, 1},        {0.35f, 0.66f, 0.99f, 1}, {0.83f, 0.24f, 0.04f, 1}, {0.32f, 0.73f, 1, 1},
                          {0.71f, 0.13f, 0.99f, 1}, {1, 0.08f, 0.08f, 1},  {0.91f, 0.77f, 0.08f, 1}};
-  for (int k = 1; k <= 6; ++k) {
-    Rgba s = knife[k];
+  // particle7: the white blade's sparks.
+  for (int k = 1; k <= 7; ++k) {
+    Rgba s = k < 7 ? knife[k] : Rgba{1, 1, 1, 1};
     out.text(fmt("particles/particle%d.plist", k),
              particle("blade.png", 60, 80, -1, 0.35f, 0.1f, 0, 180, 40, 20, 0, 0, 4, 4, 14.0f + k, 4, 0, s,
                       {s.r, s.g, s.b, 0})
