@@ -439,6 +439,7 @@ TEST_F(HostGame, SpaceBarHoldsTheJumpButtonDownUntilReleased) {
     std::ofstream(dir / "s.txt") << "3.0 space down\n"  // before the level: nothing to press
                                  << "3.1 space up\n"
                                  << "3.6 space down\n3.6 down 0 500 200\n3.7 move 0 560 230\n"
+                                 << "3.7 move 0 570 236\n3.7 move 0 580 242\n"
                                  << "3.8 dump " << (dir / "down.json").string() << "\n"
                                  << "3.9 space up\n";
     ASSERT_EQ(runKwafe(dir, "--seconds 4 --level story:0 --script '" + (dir / "s.txt").string() + "' --dump '" +
@@ -447,6 +448,9 @@ TEST_F(HostGame, SpaceBarHoldsTheJumpButtonDownUntilReleased) {
     ASSERT_EQ(down["level"]["state"], "running");
     EXPECT_EQ(down["level"]["hero"]["jump_count"], 1);
     EXPECT_EQ(down["level"]["hero"]["landed"], false);
+    // The mouse swipes while the key holds the button.
+    ASSERT_EQ(down["level"]["trails"].size(), 1u);
+    EXPECT_EQ(down["level"]["trails"][0]["touch"], 0);
     EXPECT_EQ(up["messages"], nlohmann::json::array());
 }
 

@@ -86,7 +86,11 @@ nlohmann::ordered_json levelJson() {
     out["map"] = mapJson(level ? level->getMapNode() : nullptr);
     out["monsters"] = nlohmann::ordered_json::array();
     out["items"] = nlohmann::ordered_json::array();
-    out["trails"] = nlohmann::ordered_json::array();
+    nlohmann::ordered_json trails = nlohmann::ordered_json::array();
+    if (level)
+        for (const TrailState& t : level->getTrailStates())
+            trails.push_back({{"touch", t.touch}, {"live", t.live}, {"points", t.points}});
+    out["trails"] = trails;
     out["thread_state"] = nullptr;
     auto& director = eng::Director::instance();
     out["time_scale"] = round2(director.getScheduler().getTimeScale());

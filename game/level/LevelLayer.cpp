@@ -59,7 +59,7 @@ LevelLayer::LevelLayer() {
 }
 
 bool LevelLayer::init() {
-    if (!LayerColor::initWithColor(eng::Color4B{0, 0, 0, 0})) return false;
+    if (!DrawLines::init()) return false;
     setTouchEnabled(true);
     setKeypadEnabled(true);
 
@@ -157,6 +157,7 @@ void LevelLayer::pauseLevel(eng::Ref*) {
 }
 
 void LevelLayer::resumeLevel(LevelPause* pauseLayer) {
+    stopParticle();
     if (pauseLayer) pauseLayer->removeFromParentAndCleanup(true);
     auto& director = eng::Director::instance();
     director.resume();

@@ -1,6 +1,7 @@
 #pragma once
-// One run of a level: builds the scrolling map, reads the level's order tables, runs the per-frame
-// step and owns the run's life cycle (pause, continue with a count-down, restart, leave).
+// One run of a level: builds the scrolling map, the hero and the jump button, reads the level's
+// order tables, runs the per-frame step and owns the run's life cycle (pause, continue with a
+// count-down, restart, leave). It is itself the swipe layer: the trails are drawn over the map.
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
+#include "game/SpriteObject/DrawLines.h"
 #include "game/SpriteObject/HeroSprite.h"
 
 namespace eng {
@@ -18,7 +20,7 @@ class MapNode;
 class TouchSprite;
 struct MonsterOrder;
 
-class LevelLayer : public eng::LayerColor, public eng::Describable, public HeroLevelHooks {
+class LevelLayer : public DrawLines, public eng::Describable, public HeroLevelHooks {
 public:
     // What the run is doing, as the state dump reports it.
     enum class RunState { Created, Running, Paused, Countdown };
@@ -29,7 +31,7 @@ public:
     static LevelLayer* sharedLevelLayer() { return s_shared; }
     LevelLayer();
     ~LevelLayer() override;
-    bool init();
+    bool init() override;
 
     void setLevelStart();
     void levelLayerUpdate(float dt);
