@@ -35,9 +35,10 @@ using Phase = eng::TouchDispatcher::Phase;
 constexpr int kFingers = 5;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Finger i's point at frame f: circles of 60 points around spots spread over the right half.
+// Finger i's point at move f (three moves a frame, as quick fingers give, so the trails stay
+// long): circles of 60 points around spots spread over the right half.
 eng::Vec2 fingerAt(int i, long f) {
-    const float a = float(f) * 0.2f + float(i) * 1.3f;
+    const float a = float(f) * 0.15f + float(i) * 1.3f;
     return eng::Vec2(300 + 100 * float(i) + 60 * std::cos(a), 180 + 40 * float(i % 3) + 60 * std::sin(a));
 }
 
@@ -87,15 +88,16 @@ void runLevel(benchmark::State& state, std::unique_ptr<Device> device) {
             long f = 0;
             touchAll(Phase::Began, f);
             // Fill the trails and the particle pools before measuring.
-            for (; f < 60; ++f) {
-                touchAll(Phase::Moved, f);
+            auto frame = [&] {
+                for (int m = 0; m < 3; ++m) touchAll(Phase::Moved, f++);
                 d.step(kFrame);
-            }
+            };
+            for (int i = 0; i < 60; ++i) frame();
             const auto start = std::chrono::steady_clock::now();
-            for (auto _ : state) {
-                touchAll(Phase::Moved, f++);
-                d.step(kFrame);
-            }
+            size_t live = 0;
+            for (const auto& [id, line] : LevelLayer::sharedLevelLayer()->getLines()) live += line->pointCount >= 3;
+            state.counters["trails_drawn"] = double(live);
+            for (auto _ : state) frame();
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (seconds > 0) state.counters["x_realtime"] = double(state.iterations()) / 60.0 / seconds;
             touchAll(Phase::Ended, f);
