@@ -1,0 +1,79 @@
+#pragma once
+// A level-like stage for monster and item tests: the actor stage with the monster sheets loaded,
+// a hero on the map, a sprite manager and recording level hooks standing in for the controller.
+#include <memory>
+
+#include "engine/content/SpriteFrameCache.h"
+#include "game/SpriteObject/ActorTestSupport.h"
+#include "game/SpriteObject/HeroSprite.h"
+#include "game/SpriteObject/MySpriteManager.h"
+#include "game/frame/GlobalState.h"
+
+struct RecordingSpriteHooks : SpriteLevelHooks {
+    HeroSprite* hero = nullptr;
+    float mapSpeed = 0;
+    int touchVisibleOff = 0, touchVisibleOn = 0;
+    int moneyPauseOn = 0;
+    int appeared = 0;
+    HeroSprite* getHero() override { return hero; }
+    float getMapSpeed() override { return mapSpeed; }
+    void setSpriteTouchVisible(bool visible) override { ++(visible ? touchVisibleOn : touchVisibleOff); }
+    void setAddMoneyPause(bool paused) override { moneyPauseOn += paused; }
+    void addOneCountMonsterAppear() override { ++appeared; }
+};
+
+class SpriteStage : public ActorStage {
+public:
+    void SetUp() override {
+        ActorStage::SetUp();
+        auto& frames = eng::SpriteFrameCache::instance();
+        for (const char* sheet : {"monsters/monsterImages.plist", "monsters/monster3.plist", "monsters/monster5.plist",
+                                  "monsters/monster6.plist", "monsters/monster9.plist", "monsters/monster10.plist",
+                                  "monsters/monster11.plist"})
+            frames.addSpriteFramesWithFile(sheet);
+        hero_ = HeroSprite::createHeroById(1);
+        hero_->setPosition(350 * gScaleY, hero_->getMinHeight() * gScaleY);
+        map_->addChild(hero_, 2001);
+        hero_->release();
+        hooks_.hero = hero_;
+        manager_ = std::make_unique<MySpriteManager>(&hooks_);
+    }
+    void TearDown() override {
+        manager_.reset();
+        ActorStage::TearDown();
+    }
+
+    static CreateMInf info(int mId, int aId, int side, float posX = 0, float posY = 0, int data8 = 0, int data9 = 0) {
+        CreateMInf inf;
+        inf.mId = mId;
+        inf.aId = aId;
+        inf.mType = side;
+        inf.posX = posX;
+        inf.posY = posY;
+        inf.data8 = data8;
+        inf.data9 = data9;
+        return inf;
+    }
+    // Created, added to the map and started, as the level does; `at` is where the creator put
+    // it first (entry side 100 keeps it).
+    MonsterSprite* spawn(int id, const CreateMInf& inf, const eng::Vec2* at = nullptr) {
+        MonsterSprite* m = manager_->createMonsterById(id);
+        if (!m) return nullptr;
+        map_->addChild(m, 2);
+        if (at) m->setPosition(*at);
+        m->setMinf(inf);
+        return m;
+    }
+    MonsterSprite* spawnAt(int id, const CreateMInf& inf, eng::Vec2 at) { return spawn(id, inf, &at); }
+    // Frames as the map steps them: the manager moves its actors, then the engine runs.
+    void run(int n) {
+        for (int i = 0; i < n; ++i) {
+            manager_->updateMySprite(1.0f / 60);
+            frames(1);
+        }
+    }
+
+    RecordingSpriteHooks hooks_;
+    HeroSprite* hero_ = nullptr;
+    std::unique_ptr<MySpriteManager> manager_;
+};
