@@ -260,8 +260,16 @@ TEST_F(SpriteStage, LookScaleAndLifeBarByKind) {
     }
     // The tank hides the swipe trail and holds back the coin groups; the others show the trail.
     EXPECT_EQ(hooks_.touchVisibleOff, 1);
+    EXPECT_EQ(hooks_.touchVisibleOn, 10);
     EXPECT_EQ(hooks_.moneyPauseOn, 1);
     EXPECT_EQ(hooks_.appeared, 11);
+    // Every kind the table defines finds its look (the stage fails on any logged error).
+    for (const MonsterData& def : DataInitial::initialDataSource()->monsterList()) {
+        SCOPED_TRACE(testing::Message() << "monster " << def.id);
+        MonsterSprite* m = spawn(def.id, info(def.id, 4, 1, 300, 200));
+        ASSERT_NE(m, nullptr);
+        EXPECT_GT(m->getContentSize().width, 0);
+    }
 }
 
 // Story-level hit points and time limits; after the limit the boss leaves its way and ends up
