@@ -23,13 +23,8 @@
 
 namespace {
 
-struct BenchHooks : SpriteLevelHooks {
-    HeroSprite* hero = nullptr;
-    HeroSprite* getHero() override { return hero; }
-    float getMapSpeed() override { return 360; }
-    void setSpriteTouchVisible(bool) override {}
-    void setAddMoneyPause(bool) override {}
-    void addOneCountMonsterAppear() override {}
+struct BenchHooks : QuietSpriteLevelHooks {
+    BenchHooks() { mapSpeed = 360; }
 };
 
 struct Kind {

@@ -112,9 +112,15 @@ void Director::step(float dt) {
     }
     engineQueue_.drain();
     if (next_) applyPendingScene();
+    // Copies: a hook may add or remove hooks.
+    auto drawHooks = drawHooks_;
+    for (auto& h : drawHooks)
+        if (h.before) h.before();
     device_->beginFrame(clear_);
     drawScene();
     device_->endFrame();
+    for (auto& h : drawHooks)
+        if (h.after) h.after();
     AutoreleasePool::instance().drain();
 }
 
@@ -134,6 +140,15 @@ void Director::addFrameHook(const void* owner, std::function<void()> fn) {
 
 void Director::removeFrameHook(const void* owner) {
     std::erase_if(frameHooks_, [owner](const auto& h) { return h.first == owner; });
+}
+
+void Director::addDrawHook(const void* owner, std::function<void()> before, std::function<void()> after) {
+    removeDrawHook(owner);
+    drawHooks_.push_back(DrawHook{owner, std::move(before), std::move(after)});
+}
+
+void Director::removeDrawHook(const void* owner) {
+    std::erase_if(drawHooks_, [owner](const DrawHook& h) { return h.owner == owner; });
 }
 
 void Director::pause() { paused_ = true; }

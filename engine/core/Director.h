@@ -57,6 +57,13 @@ public:
     // completions here): after the scheduler, before a pending scene change. Kept by reset().
     void addFrameHook(const void* owner, std::function<void()> fn);
     void removeFrameHook(const void* owner);
+    // Work that overlaps the drawing of a frame: `before` runs once the frame's updates, hooks
+    // and scene change are done, right before the scene is drawn; `after` right after drawing,
+    // before the autorelease pool drains. Nothing moves in between, so `before` may hand a
+    // read-only job to another thread and `after` wait for it. Runs also while paused; kept
+    // by reset().
+    void addDrawHook(const void* owner, std::function<void()> before, std::function<void()> after);
+    void removeDrawHook(const void* owner);
     // Results from worker threads: posted from any thread, run on the engine thread once a
     // step (even while paused), after the frame hooks. Workers never touch nodes themselves.
     TaskQueue& engineQueue() { return engineQueue_; }
@@ -124,6 +131,11 @@ private:
     std::vector<Layer*> keypad_;
     std::unique_ptr<RenderDevice> device_;
     std::vector<std::pair<const void*, std::function<void()>>> frameHooks_;
+    struct DrawHook {
+        const void* owner;
+        std::function<void()> before, after;
+    };
+    std::vector<DrawHook> drawHooks_;
     TaskQueue engineQueue_;
 };
 

@@ -149,6 +149,12 @@ void Node::setRotation(float d) { rotation_ = d; markTransformDirty(); }
 
 const Affine& Node::nodeToParentTransform() const {
     if (!transformDirty_) return transform_;
+    transform_ = computeNodeToParentTransform();
+    transformDirty_ = false;
+    return transform_;
+}
+
+Affine Node::computeNodeToParentTransform() const {
     // position · rotation (clockwise) · scale · (−anchor in points)
     float rad = -rotation_ * kDegToRad;
     float c = rotation_ == 0 ? 1.0f : std::cos(rad);
@@ -161,9 +167,7 @@ const Affine& Node::nodeToParentTransform() const {
     t.d = c * scaleY_;
     t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
     t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
-    transform_ = t;
-    transformDirty_ = false;
-    return transform_;
+    return t;
 }
 
 Affine Node::nodeToWorldTransform() const {
@@ -173,6 +177,7 @@ Affine Node::nodeToWorldTransform() const {
 }
 
 Rect Node::boundingBox() const { return nodeToParentTransform().applyRect(Rect(Vec2(), size_)); }
+Rect Node::computeBoundingBox() const { return computeNodeToParentTransform().applyRect(Rect(Vec2(), size_)); }
 
 Vec2 Node::convertToNodeSpace(const Vec2& w) const { return worldToNodeTransform().apply(w); }
 Vec2 Node::convertToWorldSpace(const Vec2& l) const { return nodeToWorldTransform().apply(l); }

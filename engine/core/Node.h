@@ -100,6 +100,11 @@ public:
     Affine worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
     // The content rectangle in the parent's space (axis-aligned hull under rotation and scale).
     Rect boundingBox() const;
+    // The same two, computed afresh without touching the cached transform: they only read the
+    // node, so another thread may call them while the engine thread draws (drawing fills the
+    // cache) as long as nothing moves the node meanwhile.
+    Affine computeNodeToParentTransform() const;
+    Rect computeBoundingBox() const;
     Vec2 convertToNodeSpace(const Vec2& world) const;
     Vec2 convertToWorldSpace(const Vec2& local) const;
     Vec2 convertToNodeSpaceAR(const Vec2& world) const;

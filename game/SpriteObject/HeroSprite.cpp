@@ -285,6 +285,28 @@ void HeroSprite::animationEvent(eng::Armature*, eng::MovementEventType type, con
     }
 }
 
+float HeroSprite::getAddDamage() const {
+    const int knife = HeroConfigData::sharedHeroConfigData()->knife;
+    return 1 + static_cast<float>(StoreConfigData::sharedStoreConfigData()->getKnifeData(knife).damagePercent) / 100;
+}
+
+const char* HeroSprite::hurtSound(int heroId) {
+    switch (heroId) {
+    case 1: return "music/deadLoli.mp3";
+    case 2:
+    case 3: return "music/deadChinese.mp3";
+    case 4: return "music/deadUSA.mp3";
+    default: return nullptr;
+    }
+}
+
+void HeroSprite::heroDeadEffect() {
+    if (gameDelay_) return;
+    if (const char* sound = hurtSound(heroId_)) eng::Audio::instance().playEffect(sound);
+    if (hooks_) hooks_->gameOverDelay();
+    gameDelay_ = true;
+}
+
 void HeroSprite::ShootEffect(const eng::Vec2& target, int monsterId) {
     eng::Audio::instance().playEffect(format("music/shoot%d.mp3", heroId_));
     const eng::Vec2 d = target - getPosition();

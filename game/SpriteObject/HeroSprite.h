@@ -49,6 +49,8 @@ public:
     virtual void heroSprintEnded() = 0;
     // Shakes the map for `duration` seconds (the sprint's rumble).
     virtual void shakeMap(float duration, float amplitude, float period) = 0;
+    // The hero's last hit point is gone: the level handles the death (the revive offer).
+    virtual void gameOverDelay() {}  // PENDING-MERGE
 };
 
 class HeroSprite : public MySprite {
@@ -82,6 +84,15 @@ public:
     void animationEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement);
     void ShootEffect(const eng::Vec2& target, int monsterId);
     void removeNode(eng::Node* node);
+
+    // --- contacts -------------------------------------------------------------------------
+    // The cutting damage of the profile's knife: 1 + damagePercent / 100 (single precision).
+    float getAddDamage() const;
+    // The sprite manager took the last hit point (and set the dead state): the death is
+    // reported to the level once per life (the game-delay flag), with the hero's death sound.
+    void heroDeadEffect();
+    // The hurt and death sound of a hero id; null for a hero without one (5).
+    static const char* hurtSound(int heroId);
 
     // --- speed and time -------------------------------------------------------------------
     void resetHeroRunSpeed(float factor);

@@ -17,6 +17,8 @@ namespace {
 
 struct RecordingHooks : HeroLevelHooks {
     int sprintEnds = 0;
+    int deaths = 0;
+    void gameOverDelay() override { ++deaths; }
     int shakes = 0;
     float shakeDuration = 0, shakeAmplitude = 0, shakePeriod = 0;
     HeroSprite* hero = nullptr;

@@ -171,7 +171,8 @@ TEST_F(SpriteStage, ManagerCreatesIntoItsListsAndMovesGroundAndScrollingItems) {
                                                           {"dead_type", -1},
                                                           {"action", 4},
                                                           {"side", 1},
-                                                          {"z", 2}})
+                                                          {"z", 2},
+                                                          {"collision", true}})
                                           .dump());
     const auto items = manager_->dumpItems();
     ASSERT_EQ(items.size(), 1u);

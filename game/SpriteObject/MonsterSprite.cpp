@@ -23,24 +23,38 @@ std::string format(const char* pattern, int n) {
     return buf;
 }
 
-// Frames first … last of a "%d" pattern; a missing frame is logged and left out.
-eng::Animation* frameAnimation(const char* pattern, int first, int last, float delay) {
-    std::vector<eng::SpriteFrame*> frames;
-    for (int i = first; i <= last; ++i) {
-        const std::string name = format(pattern, i);
-        if (eng::SpriteFrame* f = eng::SpriteFrameCache::instance().spriteFrameByName(name)) frames.push_back(f);
-        else eng::logError("MonsterSprite: sprite frame \"%s\" not found", name.c_str());
-    }
-    return eng::Animation::createWithSpriteFrames(frames, delay);
-}
-
 eng::Size sceneSize() { return ToolsFun::sharedTools()->getSceneSize(); }
 float angleOf(const Vec2& v) { return ToolsFun::sharedTools()->getAngleByPos(v); }
 
 eng::RepeatForever* forever(eng::ActionInterval* a) { return eng::RepeatForever::create(a); }
 eng::MoveBy* moveBy(float t, float x, float y) { return eng::MoveBy::create(t, Vec2(x, y)); }
 
+eng::Animation* framesNamed(const std::vector<std::string>& names, float delay) {
+    std::vector<eng::SpriteFrame*> frames;
+    for (const std::string& name : names) {
+        if (eng::SpriteFrame* f = eng::SpriteFrameCache::instance().spriteFrameByName(name)) frames.push_back(f);
+        else eng::logError("MonsterSprite: sprite frame \"%s\" not found", name.c_str());
+    }
+    return eng::Animation::createWithSpriteFrames(frames, delay);
+}
+
 }  // namespace
+
+eng::Animation* monsterFrames(const char* pattern, int first, int last, float delay) {
+    std::vector<std::string> names;
+    for (int i = first; i <= last; ++i) names.push_back(format(pattern, i));
+    return framesNamed(names, delay);
+}
+
+eng::Animation* monsterFrames2(const char* pattern, int a, int first, int last, float delay) {
+    std::vector<std::string> names;
+    char buf[96];
+    for (int i = first; i <= last; ++i) {
+        std::snprintf(buf, sizeof buf, pattern, a, i);
+        names.push_back(buf);
+    }
+    return framesNamed(names, delay);
+}
 
 eng::Vec2 defaultHeroSpot() { return Vec2(350 * gScaleY, 210 * gScaleY); }
 
@@ -99,7 +113,9 @@ void MonsterSprite::initMonsterData(const MonsterData* def, SpriteLevelHooks* ho
         initWithSpriteFrameName(format("monster%d_0.png", 24));
     }
     // Ids 18, 19 and from 25 up have no image.
+    if (armature_) armature_->getAnimation()->setMovementEventCallFunc(this, &MonsterSprite::animationEvent);
 
+    addMonsterEffect();
     if (id == 6) setScale(1.5f);
     if (hooks_) {
         // The tank's run hides the swipe trail and holds back the coin groups.
@@ -424,7 +440,7 @@ void MonsterSprite::updateMonsterPosWithMap(float dt) {
     if (getPositionX() >= sceneSize().width - 50) return;
     animationStarted_ = true;
     if (id == 3) {
-        runAction(eng::Animate::create(frameAnimation("monster3_%d.png", 0, 1, 0.082f)));
+        runAction(eng::Animate::create(monsterFrames("monster3_%d.png", 0, 1, 0.082f)));
         const float sy = gScaleY;
         for (const Vec2& p : {Vec2(205, 32), Vec2(153, 87), Vec2(101, 142)}) {
             eng::ParticleSystem* fire = eng::ParticleSystem::create("particles/fire.plist");
@@ -433,7 +449,7 @@ void MonsterSprite::updateMonsterPosWithMap(float dt) {
             fire->setPosition(p * sy);
         }
     } else {
-        runAction(eng::Animate::create(frameAnimation("monster5_%d.png", 0, 4, 0.1f)));
+        runAction(eng::Animate::create(monsterFrames("monster5_%d.png", 0, 4, 0.1f)));
     }
 }
 
@@ -469,5 +485,6 @@ nlohmann::ordered_json MonsterSprite::dumpState() const {
     j["action"] = minf_.aId;
     j["side"] = minf_.mType;
     j["z"] = getZOrder();
+    j["collision"] = dectCollision_;
     return j;
 }

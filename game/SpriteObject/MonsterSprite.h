@@ -19,6 +19,17 @@
 #include "game/data/DataInitial.h"
 #include "game/data/LevelData.h"
 
+class MySpriteManager;
+
+// The armature bosses' movements: walk, then two attacks.
+extern const char* const gMonster20ActionName[3];
+extern const char* const gMonster21ActionName[3];
+
+// Frames first … last of a "%d" pattern (or a "%d_%d" pattern with the first index `a`) as an
+// animation of `delay` seconds a frame; a missing frame is logged and left out.
+eng::Animation* monsterFrames(const char* pattern, int first, int last, float delay);
+eng::Animation* monsterFrames2(const char* pattern, int a, int first, int last, float delay);
+
 class MonsterSprite : public MySprite {
 public:
     MonsterSprite();
@@ -38,8 +49,51 @@ public:
     std::string getDesc() const { return name_; }
     float getActionTime() const { return actionTime_; }
     float getLastHp() const { return lastHp_; }
+    // Read by the collision pass; written only on the engine thread between passes.
     bool getDectCollision() const { return dectCollision_; }
     void setDectCollision(bool on) { dectCollision_ = on; }
+
+    // The manager that created it: projectiles are created through it.
+    void setSpriteManager(MySpriteManager* manager) { manager_ = manager; }
+
+    // --- attacks, damage, cuts and deaths ------------------------------------------------
+    // The kind's child effects and its attack schedule; the bosses hold back the monster
+    // groups and (story levels up to 6) the event track.
+    void addMonsterEffect();
+    // Hit points lose the damage (whole numbers after each cut); aircraft smoke by stage; the
+    // level-0 boss stops at 9 and flies off to the story screen; bosses show their life bar.
+    void subHp(float damage) override;
+    // After every cut: the kind's hit flash, cut sound and coin bursts.
+    void curTouchEffect();
+    // Ground units (2–5) cannot be cut.
+    bool cutEnabled() const { return monsterId_ < 2 || monsterId_ > 5; }
+    // The score with the profile's knife multiplier, rounded up.
+    int getScore() const;
+    static float knifeScoreFactor(int knife);
+    // byCut 1: cut down; 0: ran into the hero.
+    void addDeadEffect(int byCut);
+    void drawDamageEffect(int stage);
+    // Child 102 of monster 9 plays animation list entry `index` for ever.
+    void changeState(int index);
+
+    // Aircraft attacks.
+    void shootMonster(float dt);
+    void addMonster(eng::Node* weapon);
+    void shootActionEnd(eng::Node* weapon);
+    // Armature bosses' attack cycle.
+    void animationEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement);
+    void changeArmatureMonsterAction(int index);
+    void shootMonsterById(int id);
+    // Chain explosions of a dying armature boss.
+    void addLianHuanBaoZha();
+    void addBaoZha(float dt);
+    // The level-0 boss has flown over the hero: the level is passed.
+    void showGameStory(eng::Node* node);
+
+    // The attack counters of bosses 20 and 21: one of each for the whole program.
+    static int& attackCounter(int bossId);
+    // The normal colour of a flash group, recorded from its first node once.
+    static eng::Color3B flashNormalColour(int group, const eng::Node* first);
     bool getAnimationStarted() const { return animationStarted_; }
     float getBossTimer() const { return bossTimer_; }
 
@@ -71,7 +125,8 @@ public:
     eng::Armature* getArmature() const { return armature_.get(); }
     SpriteLevelHooks* getLevelHooks() const { return hooks_; }
 
-    // One entry of the level's state dump: id, x, y, hp, dead, dead_type, action, side, z.
+    // One entry of the level's state dump: id, x, y, hp, dead, dead_type, action, side, z,
+    // collision.
     nlohmann::ordered_json dumpState() const;
 
     // Tag of the action that spins some kinds alongside their first phase.
@@ -79,6 +134,10 @@ public:
 
 private:
     void setPosAndAction();
+    void flash(eng::Node* node, eng::Color3B colour, float d, int tag, int group);
+    void coinBurst(float threshold);
+    void spawnProjectile(int id, int actionId, int side, eng::Vec2 at, float posX = 0, float posY = 0);
+    void addLooping(eng::Node* child, eng::Animation* animation);
     void runFirstPhase();
     void runThrowArc();
     void mirrorLook();
@@ -103,4 +162,5 @@ private:
     eng::RefPtr<eng::Armature> armature_;
     float bossTimer_ = 0;
     SpriteLevelHooks* hooks_ = nullptr;
+    MySpriteManager* manager_ = nullptr;
 };
