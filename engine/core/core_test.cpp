@@ -165,6 +165,46 @@ TEST_F(CoreTest, DrawOrderFollowsZThenInsertionWithTheParentBetween) {
 }
 
 // The null device sizes textures from these headers alone, so a wrong walk means wrong geometry.
+// Draw hooks bracket the drawing, after the frame's updates, also while paused; the computed
+// bounding box is the cached one's.
+TEST_F(CoreTest, DrawHooksBracketTheDrawAndComputedGeometryLeavesTheCache) {
+    std::vector<int> drawn;
+    auto dev = std::make_unique<OrderDevice>();
+    dev->ids = &drawn;
+    auto& d = Director::instance();
+    d.setRenderDevice(std::move(dev));
+    auto* s = runScene();
+    s->addChild(eng::LayerColor::create(eng::Color4B{9, 0, 0, 255}, 10, 10));
+    std::vector<std::string> log;
+    s->schedule("update", [&](float) { log.push_back("update"); });
+    int key = 0;
+    d.addDrawHook(&key, [&] { log.push_back("before:" + std::to_string(drawn.size())); },
+                  [&] { log.push_back("after:" + std::to_string(drawn.size())); });
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"update", "before:0", "after:1"}));
+    d.pause();
+    log.clear();
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"before:1", "after:2"}));
+    d.resume();
+    d.removeDrawHook(&key);
+    log.clear();
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"update"}));
+
+    auto* n = eng::Node::create();
+    s->addChild(n);
+    n->setContentSize(eng::Size(40, 20));
+    n->setAnchorPoint(Vec2(0.5f, 0.5f));
+    n->setPosition(100, 50);
+    n->setRotation(30);
+    n->setScale(2);
+    EXPECT_EQ(n->computeBoundingBox(), n->boundingBox());
+    n->setRotation(75);
+    EXPECT_EQ(n->computeBoundingBox(), n->boundingBox());
+    d.setRenderDevice(nullptr);
+}
+
 TEST(ImageHeaders, SizesFromPngAndJpegHeaders) {
     auto png = [](uint32_t w, uint32_t h) {
         std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
