@@ -402,7 +402,8 @@ TEST_F(HostGame, StoryRunFromTheMenusPausesContinuesAndLeavesForTheLevelList) {
     EXPECT_EQ(level["map"]["id"], 2);
     EXPECT_EQ(level["map"]["speed"], 420.0);
     EXPECT_EQ(level["map"]["base_speeds"], nlohmann::json::array({30, 70, 420}));
-    EXPECT_EQ(level["map"]["track"], nullptr);
+    EXPECT_EQ(level["map"]["track"]["file"], "levelData/level0.tmx");
+    EXPECT_EQ(level["map"]["track"]["failed"], false);
     EXPECT_EQ(level["director_paused"], false);
     EXPECT_EQ(level["time_scale"], 1.0);
     EXPECT_EQ(level["hero"]["id"], 1);

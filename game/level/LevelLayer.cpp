@@ -14,7 +14,9 @@
 #include "game/frame/GlobalState.h"
 #include "game/frame/LoadingLayer.h"
 #include "game/frame/ToolsFun.h"
+#include "game/SpriteObject/MySpriteManager.h"
 #include "game/SpriteObject/TouchSprite.h"
+#include "game/level/MapEvents.h"
 #include "game/level/MapNode.h"
 #include "game/menus/CountDownLayer.h"
 #include "game/menus/LevelPause.h"
@@ -112,6 +114,8 @@ LevelLayer::~LevelLayer() {
         map_.reset();
     }
     if (s_shared == this) s_shared = nullptr;
+    // The actors go before the hero they aim at.
+    spriteManager_.reset();
     if (hero_) {
         hero_->setLevelHooks(nullptr);
         hero_->release();
@@ -119,17 +123,39 @@ LevelLayer::~LevelLayer() {
 }
 
 void LevelLayer::setLevelStart() {
+    if (!spriteManager_) spriteManager_ = std::make_unique<MySpriteManager>(this);
     schedule(&LevelLayer::levelLayerUpdate);
+    if (map_) {
+        map_->startMapEventMove();
+        if (map_->getTrackFailed())
+            eng::log("LevelLayer: the track \"%s\" cannot be played; this run cannot be passed (leave it through "
+                     "the pause overlay)",
+                     map_->getTrackName().c_str());
+    }
     runState_ = RunState::Running;
     CURRENT_LAYER = 1;
 }
 
-void LevelLayer::levelLayerUpdate(float) {
+void LevelLayer::levelLayerUpdate(float dt) {
     // A press is a flag, not a count: taps within one frame make one jump.
     if (jumpButton_ && jumpButton_->getCurTouchState() != 0) {
         jumpButton_->setCurTouchState(0);
         if (hero_) hero_->jumpPressed();
     }
+    addMonsters(dt);
+    sweepLeftActors();
+}
+
+float LevelLayer::getMapSpeed() { return map_ ? map_->getMapSpeed() : 0.0f; }
+
+void LevelLayer::setSpriteTouchVisible(bool visible) {
+    if (jumpButton_) jumpButton_->setVisible(visible);
+}
+
+void LevelLayer::setAddMPause(bool paused) {
+    // A sprint holds the groups back until it ends (speedUpEnd clears the pause then).
+    if (!paused && hero_ && hero_->getSpeedUpState()) return;
+    addMonsterPause_ = paused;
 }
 
 eng::Vec2 LevelLayer::getPlayerPos() const { return hero_ ? hero_->getPosition() : eng::Vec2(); }
