@@ -87,14 +87,7 @@ bool LevelLayer::init() {
 
     map_->addChild(hero_, MapNode::kHeroZ);
 
-    LevelData* data = LevelData::sharedLevelData();
-    orders_[0] = data->getEasyLevelDataInf();
-    orders_[1] = data->getMiddleLevelDataInf();
-    orders_[2] = data->getHardLevelDataInf();
-    orders_[3] = data->getTankPlaneLevelDataInf();
-    orders_[4] = data->getTeachingLevelDataInf();
-    orders_[5] = data->getSolderM6DataInf();
-    orders_[6] = data->getFenceDataInf();
+    useLevelData(LevelData::sharedLevelData());
 
     // Fired on coin pick-ups.
     if ((coinParticle_ = eng::ParticleSystem::create("ui/item/coinPartical.plist"))) {
@@ -144,6 +137,18 @@ void LevelLayer::levelLayerUpdate(float dt) {
     }
     addMonsters(dt);
     sweepLeftActors();
+}
+
+void LevelLayer::useLevelData(LevelData* data) {
+    if (!data) return;
+    levelData_ = data;
+    orders_[0] = data->getEasyLevelDataInf();
+    orders_[1] = data->getMiddleLevelDataInf();
+    orders_[2] = data->getHardLevelDataInf();
+    orders_[3] = data->getTankPlaneLevelDataInf();
+    orders_[4] = data->getTeachingLevelDataInf();
+    orders_[5] = data->getSolderM6DataInf();
+    orders_[6] = data->getFenceDataInf();
 }
 
 float LevelLayer::getMapSpeed() { return map_ ? map_->getMapSpeed() : 0.0f; }

@@ -107,6 +107,9 @@ public:
     bool getAddMPause() const { return addMonsterPause_; }
     void setGameOverPassState(bool passed) { passState_ = passed; }
     bool getGameOverPassState() const { return passState_; }
+    // The group tables and the endless sequence come from `data` (by default the game's own,
+    // LevelData::sharedLevelData()); it must outlive the controller.
+    void useLevelData(LevelData* data);
     int getSpawnIndex() const { return spawnIndex_; }
     void setSpawnIndex(int index) { spawnIndex_ = index; }
 
@@ -158,6 +161,7 @@ private:
 
     // Easy, middle, hard, tank-and-plane, teaching, soldier-M6, fence (the spawner reads them).
     std::vector<MonsterOrder*>* orders_[7] = {};
+    LevelData* levelData_ = nullptr;
     int spawnIndex_ = 0;
     float spawnTimer_ = 0;
     bool addMonsterPause_ = false;

@@ -226,7 +226,7 @@ void LevelLayer::spawnGroup(const MonsterOrder* group) {
 }
 
 void LevelLayer::addMonstersByIndex() {
-    LevelData* data = LevelData::sharedLevelData();
+    LevelData* data = levelData_ ? levelData_ : LevelData::sharedLevelData();
     const std::vector<int>& types = data->getSpriteType();
     if (spawnIndex_ >= 0 && spawnIndex_ < int(types.size())) {
         spawnGroup(getMonsterDataByType(types[size_t(spawnIndex_)]));
