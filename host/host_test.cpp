@@ -22,15 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace host::testing;
 
-// Runs build/kwafe headless with its own data directory; stderr goes to dir/log.txt.
-int runKwafe(const TempDir& dir, const std::string& args, const std::string& dataDir = "data") {
-    const std::string cmd = std::string("'") + KWAFE_BUILD_DIR + "/kwafe' --headless --data-dir '" +
-                            (dir / dataDir).string() + "' " + args + " >'" + (dir / "out.txt").string() +
-                            "' 2>'" + (dir / "log.txt").string() + "'";
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
 // --- options -------------------------------------------------------------------------------
 
 TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
