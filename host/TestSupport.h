@@ -3,6 +3,7 @@
 // and whether the asset tree has been built.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,5 +34,15 @@ struct TempDir {
     fs::path path = scratch.path();
     fs::path operator/(const std::string& s) const { return path / s; }
 };
+
+// Runs build/kwafe headless with its own data directory; stdout goes to dir/out.txt, stderr to
+// dir/log.txt. The exit code, or -1 when it did not exit normally.
+inline int runKwafe(const TempDir& dir, const std::string& args, const std::string& dataDir = "data") {
+    const std::string cmd = std::string("'") + KWAFE_BUILD_DIR + "/kwafe' --headless --data-dir '" +
+                            (dir / dataDir).string() + "' " + args + " >'" + (dir / "out.txt").string() +
+                            "' 2>'" + (dir / "log.txt").string() + "'";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
 
 }  // namespace host::testing

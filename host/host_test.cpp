@@ -22,15 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace host::testing;
 
-// Runs build/kwafe headless with its own data directory; stderr goes to dir/log.txt.
-int runKwafe(const TempDir& dir, const std::string& args, const std::string& dataDir = "data") {
-    const std::string cmd = std::string("'") + KWAFE_BUILD_DIR + "/kwafe' --headless --data-dir '" +
-                            (dir / dataDir).string() + "' " + args + " >'" + (dir / "out.txt").string() +
-                            "' 2>'" + (dir / "log.txt").string() + "'";
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
 // --- options -------------------------------------------------------------------------------
 
 TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
@@ -402,7 +393,8 @@ TEST_F(HostGame, StoryRunFromTheMenusPausesContinuesAndLeavesForTheLevelList) {
     EXPECT_EQ(level["map"]["id"], 2);
     EXPECT_EQ(level["map"]["speed"], 420.0);
     EXPECT_EQ(level["map"]["base_speeds"], nlohmann::json::array({30, 70, 420}));
-    EXPECT_EQ(level["map"]["track"], nullptr);
+    EXPECT_EQ(level["map"]["track"]["file"], "levelData/level0.tmx");
+    EXPECT_EQ(level["map"]["track"]["failed"], false);
     EXPECT_EQ(level["director_paused"], false);
     EXPECT_EQ(level["time_scale"], 1.0);
     EXPECT_EQ(level["hero"]["id"], 1);

@@ -50,7 +50,7 @@ public:
     // Shakes the map for `duration` seconds (the sprint's rumble).
     virtual void shakeMap(float duration, float amplitude, float period) = 0;
     // The hero's last hit point is gone: the level handles the death (the revive offer).
-    virtual void gameOverDelay() {}  // PENDING-MERGE
+    virtual void gameOverDelay() = 0;
 };
 
 class HeroSprite : public MySprite {

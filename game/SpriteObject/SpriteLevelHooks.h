@@ -16,7 +16,7 @@ public:
     virtual HeroSprite* getHero() = 0;
     // MapNode::getMapSpeed(): points per second the ground scrolls to the left.
     virtual float getMapSpeed() = 0;
-    // LevelLayer::setSpriteTouchVisible: whether swipes show their trail (off while the tank
+    // LevelLayer::setSpriteTouchVisible: shows or hides the jump button (hidden while the tank
     // is on the screen).
     virtual void setSpriteTouchVisible(bool visible) = 0;
     // LevelLayer::setAddMoneyPause: item groups are skipped while it is on.

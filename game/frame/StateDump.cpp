@@ -8,7 +8,9 @@
 #include "engine/core/Director.h"
 #include "game/frame/GlobalState.h"
 #include "game/frame/LoadingLayer.h"
+#include "game/SpriteObject/MySpriteManager.h"
 #include "game/level/LevelLayer.h"
+#include "game/level/MapEvents.h"
 #include "game/level/MapNode.h"
 
 namespace {
@@ -61,9 +63,18 @@ nlohmann::ordered_json mapJson(const MapNode* map) {
     }
     out["base_speeds"] = bases;
     out["layer_x"] = xs;
-    // The event track is not read yet: the map only knows its name.
-    out["track"] = nullptr;
+    // Null in endless mode, which has no track.
+    out["track"] = map->getTrack() ? map->getTrack()->dumpState() : nlohmann::ordered_json(nullptr);
+    if (out["track"].is_object()) out["track"]["percent"] = round2(out["track"]["percent"].get<double>());
     return out;
+}
+
+// Actors' positions in the dump's precision.
+nlohmann::ordered_json actorsJson(nlohmann::ordered_json list) {
+    for (auto& a : list)
+        for (const char* key : {"x", "y"})
+            if (a.contains(key)) a[key] = round2(a[key].get<double>());
+    return list;
 }
 
 // The level being entered or run; null outside a level.
@@ -84,17 +95,29 @@ nlohmann::ordered_json levelJson() {
     for (const char* key : {"x", "y"})
         if (out["hero"].contains(key)) out["hero"][key] = round2(out["hero"][key].get<double>());
     out["map"] = mapJson(level ? level->getMapNode() : nullptr);
-    out["monsters"] = nlohmann::ordered_json::array();
-    out["items"] = nlohmann::ordered_json::array();
+    const MySpriteManager* manager = level ? level->getSpriteManager() : nullptr;
+    out["monsters"] = manager ? actorsJson(manager->dumpMonsters()) : nlohmann::ordered_json::array();
+    out["items"] = manager ? actorsJson(manager->dumpItems()) : nlohmann::ordered_json::array();
     nlohmann::ordered_json trails = nlohmann::ordered_json::array();
     if (level)
         for (const TrailState& t : level->getTrailStates())
             trails.push_back({{"touch", t.touch}, {"live", t.live}, {"points", t.points}});
     out["trails"] = trails;
-    out["thread_state"] = nullptr;
+    // Null until the run has a sprite manager.
+    out["thread_state"] = manager ? nlohmann::ordered_json(manager->getThreadState()) : nlohmann::ordered_json(nullptr);
     auto& director = eng::Director::instance();
     out["time_scale"] = round2(director.getScheduler().getTimeScale());
     out["director_paused"] = director.isPaused();
+    out["all_orders"] = level ? level->getAllOrders() : 0;
+    out["add_monster_pause"] = level && level->getAddMPause();
+    out["add_money_pause"] = level && level->getAddMoneyPauseState();
+    out["spawn_index"] = level ? level->getSpawnIndex() : 0;
+    out["monster_z"] = LevelLayer::getMonsterZOrder();
+    out["passed"] = level && level->getGameOverPassState();
+    // The end-of-run sequence has started (a pass, a boss deciding the run, the hero's end).
+    out["ended"] = level && level->getStoryShown();
+    out["double_hits"] = manager ? manager->getDoubleHits() : 0;
+    out["counters"] = level ? level->dumpCounters() : nlohmann::ordered_json(nullptr);
     return out;
 }
 

@@ -14,7 +14,9 @@
 #include "game/frame/GlobalState.h"
 #include "game/frame/LoadingLayer.h"
 #include "game/frame/ToolsFun.h"
+#include "game/SpriteObject/MySpriteManager.h"
 #include "game/SpriteObject/TouchSprite.h"
+#include "game/level/MapEvents.h"
 #include "game/level/MapNode.h"
 #include "game/menus/CountDownLayer.h"
 #include "game/menus/LevelPause.h"
@@ -85,14 +87,7 @@ bool LevelLayer::init() {
 
     map_->addChild(hero_, MapNode::kHeroZ);
 
-    LevelData* data = LevelData::sharedLevelData();
-    orders_[0] = data->getEasyLevelDataInf();
-    orders_[1] = data->getMiddleLevelDataInf();
-    orders_[2] = data->getHardLevelDataInf();
-    orders_[3] = data->getTankPlaneLevelDataInf();
-    orders_[4] = data->getTeachingLevelDataInf();
-    orders_[5] = data->getSolderM6DataInf();
-    orders_[6] = data->getFenceDataInf();
+    useLevelData(LevelData::sharedLevelData());
 
     // Fired on coin pick-ups.
     if ((coinParticle_ = eng::ParticleSystem::create("ui/item/coinPartical.plist"))) {
@@ -106,12 +101,16 @@ LevelLayer::~LevelLayer() {
     unscheduleAllSelectors();
     if (hero_) hero_->stopAllActions();
     stopAllActions();
+    // The collision thread reads the actors and the hero: it ends before anything goes.
+    stopCollision();
     if (map_) {
         map_->removeAllChildren();
         map_->unscheduleAllSelectors();
         map_.reset();
     }
     if (s_shared == this) s_shared = nullptr;
+    // The actors go before the hero they aim at.
+    spriteManager_.reset();
     if (hero_) {
         hero_->setLevelHooks(nullptr);
         hero_->release();
@@ -119,17 +118,61 @@ LevelLayer::~LevelLayer() {
 }
 
 void LevelLayer::setLevelStart() {
+    if (!spriteManager_) spriteManager_ = std::make_unique<MySpriteManager>(this);
     schedule(&LevelLayer::levelLayerUpdate);
+    startCollision();
+    if (map_) {
+        map_->startMapEventMove();
+        if (map_->getTrackFailed())
+            eng::log("LevelLayer: the track \"%s\" cannot be played; this run cannot be passed (leave it through "
+                     "the pause overlay)",
+                     map_->getTrackName().c_str());
+    }
     runState_ = RunState::Running;
     CURRENT_LAYER = 1;
 }
 
-void LevelLayer::levelLayerUpdate(float) {
+void LevelLayer::levelLayerUpdate(float dt) {
     // A press is a flag, not a count: taps within one frame make one jump.
     if (jumpButton_ && jumpButton_->getCurTouchState() != 0) {
         jumpButton_->setCurTouchState(0);
         if (hero_) hero_->jumpPressed();
     }
+    addMonsters(dt);
+    detectContacts();
+}
+
+void LevelLayer::detectContacts() {
+    if (!spriteManager_) return;
+    spriteManager_->detMonsterWithHero();
+    // A trail stays live for a few frames after its finger lifts.
+    for (const auto& [id, line] : getLines())
+        if (line && line->bTouched) spriteManager_->detMonsterWithTouchPos(line->currentPoint);
+    spriteManager_->detItemWithHero();
+}
+
+void LevelLayer::useLevelData(LevelData* data) {
+    if (!data) return;
+    levelData_ = data;
+    orders_[0] = data->getEasyLevelDataInf();
+    orders_[1] = data->getMiddleLevelDataInf();
+    orders_[2] = data->getHardLevelDataInf();
+    orders_[3] = data->getTankPlaneLevelDataInf();
+    orders_[4] = data->getTeachingLevelDataInf();
+    orders_[5] = data->getSolderM6DataInf();
+    orders_[6] = data->getFenceDataInf();
+}
+
+float LevelLayer::getMapSpeed() { return map_ ? map_->getMapSpeed() : 0.0f; }
+
+void LevelLayer::setSpriteTouchVisible(bool visible) {
+    if (jumpButton_) jumpButton_->setVisible(visible);
+}
+
+void LevelLayer::setAddMPause(bool paused) {
+    // A sprint holds the groups back until it ends (speedUpEnd clears the pause then).
+    if (!paused && hero_ && hero_->getSpeedUpState()) return;
+    addMonsterPause_ = paused;
 }
 
 eng::Vec2 LevelLayer::getPlayerPos() const { return hero_ ? hero_->getPosition() : eng::Vec2(); }
@@ -148,6 +191,7 @@ void LevelLayer::pauseLevel(eng::Ref*) {
     CURRENT_LAYER = 0;
     runState_ = RunState::Paused;
     if (jumpButton_) jumpButton_->setTouchEnabled(false);
+    stopCollision();
     if (LevelPause* pause = LevelPause::create(); pause && getParent()) {
         pause->setPosition(0, 0);
         getParent()->addChild(pause, kPauseZ);
@@ -170,6 +214,7 @@ void LevelLayer::resumeLevel(LevelPause* pauseLayer) {
         snapshot->end();
     }
     if (CountDownLayer* countDown = CountDownLayer::createWithRender(snapshot)) director.pushScene(countDown);
+    startCollision();
     if (jumpButton_) {
         jumpButton_->setTouchEnabled(true);
         jumpButton_->setImageNormal();
@@ -181,6 +226,7 @@ void LevelLayer::leaveLevel() {
     if (hero_) hero_->stopAllActions();
     unscheduleAllSelectors();
     stopAllActions();
+    stopCollision();
     if (map_) map_->removeAllChildren();
     removeFromParentAndCleanup(true);
 }

@@ -2,25 +2,32 @@
 // One run of a level: builds the scrolling map, the hero and the jump button, reads the level's
 // order tables, runs the per-frame step and owns the run's life cycle (pause, continue with a
 // count-down, restart, leave). It is itself the swipe layer: the trails are drawn over the map.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/base/Ref.h"
 #include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 #include "game/SpriteObject/DrawLines.h"
 #include "game/SpriteObject/HeroSprite.h"
+#include "game/SpriteObject/SpriteLevelHooks.h"
+#include "game/data/LevelData.h"
 
 namespace eng {
 class ParticleSystem;
 }
+class ItemSprite;
 class LevelPause;
 class MapNode;
+class MySpriteManager;
 class TouchSprite;
-struct MonsterOrder;
+struct LevelEvent;
 
-class LevelLayer : public DrawLines, public eng::Describable, public HeroLevelHooks {
+class LevelLayer : public DrawLines, public eng::Describable, public HeroLevelHooks, public SpriteLevelHooks {
 public:
     // What the run is doing, as the state dump reports it.
     enum class RunState { Created, Running, Paused, Countdown };
@@ -45,12 +52,117 @@ public:
 
     MapNode* getMapNode() const { return map_.get(); }
     HeroSprite* getHeroSprite() const { return hero_; }
+    // Created by setLevelStart; null before.
+    MySpriteManager* getSpriteManager() const { return spriteManager_.get(); }
     TouchSprite* getJumpButton() const { return jumpButton_; }
     eng::Vec2 getPlayerPos() const;
 
     // What the hero asks of its level.
     void heroSprintEnded() override;
     void shakeMap(float duration, float amplitude, float period) override;
+    // What monsters and items ask of their level.
+    HeroSprite* getHero() override { return hero_; }
+    float getMapSpeed() override;
+    // The jump button's visibility (hidden while the tank is on the screen).
+    void setSpriteTouchVisible(bool visible) override;
+    void setAddMoneyPause(bool paused) override { addMoneyPause_ = paused; }
+    bool getAddMoneyPauseState() const { return addMoneyPause_; }
+    void addOneCountMonsterAppear() override { ++countMonsterAppear_; }
+    int getCountMonsterAppear() const { return countMonsterAppear_; }
+    void addOneCountKillJet() override { ++countKillJet_; }
+    int getCountKillJet() const { return countKillJet_; }
+
+    // --- contacts, effects and counters (LevelEffects.cpp) --------------------------------
+    void addOneCountMonsterKill() override;
+    void addOneCountCoinGet() override;
+    // Hits the hero took (the hero reports them).
+    void addOneCountDead();
+    // The run counters as the state dump lists them: appeared, killed, coins_got,
+    // coins_shot, hits, jets_killed.
+    nlohmann::ordered_json dumpCounters() const;
+    // Score (type 1, endless only), hearts (type 2, the HUD's), coins (any other type).
+    void updateUI(float dt, int type, int value, eng::Vec2 pos) override;
+    void addMonsterDeadEffect(int type, eng::Vec2 pos, int byCut) override;
+    void addExpEffect(eng::Vec2 pos) override;
+    void drawEx(eng::Vec2 pos, bool flag) override;
+    void drawHeroEx() override;
+    void addItemEffect(int itemId, eng::Vec2 pos) override;
+    void speedUpBegin(float factor) override;
+    void drawProtectedState() override;
+    void pauseMapEventMove() override;
+    void resumeMapEventMove() override;
+    // A boss decided the run: the pass state, and when failed every schedule stops.
+    void showGameOver(bool passed) override;
+    // The end-of-run sequence, once per run.
+    void showGameStory(int level) override;
+    bool getStoryShown() const { return storyShown_; }
+    // The hero's last hit point is gone; handled once per life.
+    void gameOverDelay() override;
+    // The collision thread: started with the run and on resume, stopped on pause, on leaving
+    // and before the manager and the hero go.
+    void startCollision();
+    void stopCollision();
+    // THREAD_STATE of the manager's thread (1 without a manager).
+    int getThreadState() const;
+
+    // --- events and spawning -------------------------------------------------------------
+    // The per-frame spawning step: one due event of the track, or the endless walk every 2 s;
+    // then the pass check of a story or challenge run.
+    void addMonsters(float dt);
+    void parseEvent(const LevelEvent& event);
+    void createMonsterByEvent(const LevelEvent& event);
+    // A column of items, 50 points apart upwards.
+    void createItemByEvent(const LevelEvent& event);
+    // One step of the endless walk through LevelData's sprite-type sequence.
+    void addMonstersByIndex();
+    // A random group of the table `type` selects; null (logged) when that table is empty.
+    const MonsterOrder* getMonsterDataByType(int type);
+    // A group as "randCreateSprite" and the endless walk spawn it: "createMonsters" unless the
+    // add-monster pause is on, "createItems" unless the add-money pause is on.
+    void spawnGroup(const MonsterOrder* group);
+    void createMonstersById(const CreateMInf& inf);
+    void createItems(int type);
+    ItemSprite* createItem(int id, int action, eng::Vec2 pos);
+    void itemRunAction(ItemSprite* item, int action);
+    void itemNodeSeqAction(eng::Node* node);
+    void setItemToPlayer(eng::Node* node);
+    // Warning signs for the bosses (ids 9-11) of a group.
+    void addMonsterTips(const MonsterOrder& group);
+    // Where the warning sign of a boss entering as `inf` goes.
+    eng::Vec2 getTipPos(const CreateMInf& inf, int a, int b) const;
+    // Counts spawned groups; every 36th raises the map speed and shortens the action time.
+    void addAllOrders(int n);
+    int getAllOrders() const { return allOrders_; }
+    // The coin shower of a dying monster of `type`.
+    void shootMoney(int type, eng::Vec2 pos) override;
+    void shootMoneyByType(int kind, int count, eng::Vec2 pos) override;
+
+    // Refused (ignored) while the hero sprints.
+    void setAddMPause(bool paused) override;
+    bool getAddMPause() const { return addMonsterPause_; }
+    void setGameOverPassState(bool passed) override { passState_ = passed; }
+    bool getGameOverPassState() const { return passState_; }
+    // The group tables and the endless sequence come from `data` (by default the game's own,
+    // LevelData::sharedLevelData()); it must outlive the controller.
+    void useLevelData(LevelData* data);
+    int getSpawnIndex() const { return spawnIndex_; }
+    void setSpawnIndex(int index) { spawnIndex_ = index; }
+
+    // Where an item of entry side `mType` at (x, y) starts: 0 left of the screen (-x, y),
+    // 1 right (W + x, y), 2 above (x, H + y), 3 below (x, -y), any other (W + 80, H × r / 100)
+    // with r a draw of 0 ... 99.
+    static eng::Vec2 placeByType(int mType, float x, float y);
+    // The group table (0 easy ... 6 fence) a group type selects: 0, 3 easy; 1 middle; 2 hard;
+    // 4 tank-and-plane; 5 soldier-M6; any other fence. The teaching table is never drawn from.
+    static int orderTableOf(int type);
+    // The z-order counter of monsters created by events (process-wide, starting at 2000):
+    // ground units (2-5) stack downwards from it, anything else resets it.
+    static int nextMonsterZOrder(int mId);
+    static int getMonsterZOrder() { return s_monsterZOrder; }
+    static void setMonsterZOrder(int z) { s_monsterZOrder = z; }
+    // The number of coins a dying monster of `type` sheds, from the draws r (0 ... 9) and
+    // q (0 ... 99).
+    static int moneyCountOf(int type, int r, int q);
     // The jump button's centre in scene points, while it is shown and takes touches.
     std::optional<eng::Vec2> getJumpButtonPoint() const;
     RunState getRunState() const { return runState_; }
@@ -66,8 +178,14 @@ public:
 private:
     // The steps retry and quit share: stop everything and take the controller out of its scene.
     void leaveLevel();
+    // The boss warning sign at `pos`, a child of `parent` at z-order `z`.
+    void showBossWarning(eng::Node* parent, eng::Vec2 pos, int z);
+    // The sprite manager's per-frame checks: marked monsters, cuts along every live trail,
+    // marked items.
+    void detectContacts();
 
     static LevelLayer* s_shared;
+    static int s_monsterZOrder;
 
     eng::RefPtr<MapNode> map_;
     HeroSprite* hero_ = nullptr;  // the one reference is ours
@@ -75,6 +193,24 @@ private:
     eng::ParticleSystem* coinParticle_ = nullptr;
     RunState runState_ = RunState::Created;
 
+    std::unique_ptr<MySpriteManager> spriteManager_;
+
     // Easy, middle, hard, tank-and-plane, teaching, soldier-M6, fence (the spawner reads them).
     std::vector<MonsterOrder*>* orders_[7] = {};
+    LevelData* levelData_ = nullptr;
+    int spawnIndex_ = 0;
+    float spawnTimer_ = 0;
+    bool addMonsterPause_ = false;
+    bool addMoneyPause_ = false;
+    int allOrders_ = 0;
+    bool passState_ = false;
+    bool passHandled_ = false;
+    int countMonsterAppear_ = 0;
+    int countKillJet_ = 0;
+    int countMonsterKill_ = 0;
+    int countCoinGet_ = 0;
+    int countCoinShot_ = 0;
+    int countDead_ = 0;
+    bool deathHandled_ = false;
+    bool storyShown_ = false;
 };

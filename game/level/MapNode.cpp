@@ -12,6 +12,9 @@
 #include "game/frame/GlobalState.h"
 #include "game/frame/LoadingLayer.h"
 #include "game/frame/ToolsFun.h"
+#include "game/level/LevelLayer.h"
+#include "game/level/MapEvents.h"
+#include "game/SpriteObject/MySpriteManager.h"
 
 namespace {
 
@@ -39,6 +42,9 @@ eng::FiniteTimeAction* shakeMove(int amplitude, double period, int sign) {
 int MapNode::layerCountOf(int mapIndex) { return mapIndex >= 0 && mapIndex <= 4 ? 3 : 0; }
 
 MapNode* MapNode::create() { return eng::createAutoreleased<MapNode>(); }
+
+MapNode::MapNode() = default;
+MapNode::~MapNode() = default;
 
 bool MapNode::init() {
     if (!Node::init()) return false;
@@ -122,6 +128,9 @@ void MapNode::bkgMove(float dt) {
         if (x < -width || ToolsFun::sharedTools()->floatEquals(x, -width)) layer.node->setPositionX(0);
         else layer.node->setPosition(x, 0);
     }
+    // Monsters and items move with the ground: only the level's own map drives its actors.
+    if (LevelLayer* level = LevelLayer::sharedLevelLayer(); level && level->getMapNode() == this)
+        if (MySpriteManager* manager = level->getSpriteManager()) manager->updateMySprite(dt);
 }
 
 void MapNode::resetMapMoveSpeed(float factor) {
@@ -170,6 +179,27 @@ void MapNode::addMoneyItem(eng::Node* node) {
 }
 
 void MapNode::initMapEventNode(const std::string& name) {
-    if (!trackName_.empty() || name == "endLessMode") return;
+    if (track_ || name == "endLessMode") return;
     trackName_ = name;
+    track_ = std::make_unique<MapEvents>(name, this);
 }
+
+LevelEvent* MapNode::getMapEvent() { return track_ ? track_->getIsAbledEvent() : nullptr; }
+
+void MapNode::startMapEventMove() {
+    if (track_) track_->resumeMapAction();
+}
+
+void MapNode::resumeMapEventMove() {
+    if (track_) track_->resumeMapAction();
+}
+
+void MapNode::pauseMapEventMove() {
+    if (track_) track_->pauseMapAction();
+}
+
+bool MapNode::eventParseOver() const { return !track_ || track_->getAllHandedOut(); }
+
+float MapNode::getMapEventParsePercent() const { return track_ ? track_->getMovePercent() : 0.0f; }
+
+bool MapNode::getTrackFailed() const { return track_ && track_->getTrackFailed(); }

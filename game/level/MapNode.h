@@ -3,6 +3,7 @@
 // the batch coins are added to, the plane of story level 5, and the parent of the hero. Effects
 // shake the whole map; speed-ups and sprints change the layers' speeds.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/core/Describable.h"
@@ -11,6 +12,8 @@
 namespace eng {
 class SpriteBatchNode;
 }
+class MapEvents;
+struct LevelEvent;
 
 // One background layer: a node holding two copies of the layer image side by side.
 struct BkgNode {
@@ -36,6 +39,8 @@ public:
     const char* describeName() const override { return "MapNode"; }
 
     static MapNode* create();
+    MapNode();
+    ~MapNode() override;
     bool init();
 
     // Builds the background layers of set `index` and starts scrolling.
@@ -55,9 +60,25 @@ public:
     void shakeNum(int count, int amplitude, double period);
 
     void addMoneyItem(eng::Node* node);
-    // Records the level's event track; endless runs ("endLessMode") have none.
+
+    // --- the event track ------------------------------------------------------------------
+    // Creates the level's event track from TMX file `name` once; endless runs ("endLessMode")
+    // have none. Without a track the calls below do nothing, return null, report "over" and 0.
     void initMapEventNode(const std::string& name);
     const std::string& getTrackName() const { return trackName_; }
+    MapEvents* getTrack() const { return track_.get(); }
+    // The next due event (at most one per call), or null.
+    LevelEvent* getMapEvent();
+    // Starts the track, or restarts it after a pause (the rest takes the full W / 90 s again).
+    void startMapEventMove();
+    void resumeMapEventMove();
+    void pauseMapEventMove();
+    // Every event has been handed out (true without a track).
+    bool eventParseOver() const;
+    // Progress towards the last event, 0 ... 1 (0 without a track).
+    float getMapEventParsePercent() const;
+    // The track was missing or unusable: the run can never count as passed.
+    bool getTrackFailed() const;
 
     int getMapIndex() const { return mapIndex_; }
     int getLayerCount() const { return layerCount_; }
@@ -73,4 +94,5 @@ private:
     int mapIndex_ = -1;
     eng::SpriteBatchNode* itemBatch_ = nullptr;
     std::string trackName_;
+    std::unique_ptr<MapEvents> track_;
 };

@@ -1,0 +1,181 @@
+// LevelLayer: what the actors and the sprite manager ask of the level during a run — the death
+// effects, explosions, the white flash and the coin sparkle with their sounds and shakes, the
+// run counters, the score and coins a kill or pick-up brings, the collision thread's life, and
+// a boss deciding the run.
+#include <cstdio>
+
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/content/Animation.h"
+#include "engine/content/SpriteFrameCache.h"
+#include "engine/core/Director.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/platform/Audio.h"
+#include "game/SpriteObject/MonsterSprite.h"
+#include "game/SpriteObject/MySpriteManager.h"
+#include "game/data/Counts.h"
+#include "game/data/HeroConfigData.h"
+#include "game/frame/GlobalState.h"
+#include "game/frame/ToolsFun.h"
+#include "game/level/LevelLayer.h"
+#include "game/level/MapNode.h"
+
+namespace {
+
+constexpr int kFlashTag = 1111112233;
+constexpr int kEffectZ = 3;
+
+// A sprite on the map playing the frames of `animation` once, then removed.
+void playOnce(eng::Node* map, const char* firstFrame, eng::Animation* animation, eng::Vec2 pos, int tag, float scale) {
+    if (!map) return;
+    eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(firstFrame);
+    if (!s) {
+        eng::logError("LevelLayer: sprite frame \"%s\" not found", firstFrame);
+        return;
+    }
+    map->addChild(s, kEffectZ, tag);
+    s->setPosition(pos);
+    s->setScale(scale);
+    s->runAction(eng::Sequence::create(eng::Animate::create(animation), eng::RemoveSelf::create()));
+}
+
+}  // namespace
+
+// --- death effects -------------------------------------------------------------------------
+
+void LevelLayer::addMonsterDeadEffect(int type, eng::Vec2 pos, int) {
+    switch (type) {
+    case 1: case 2: case 3: case 4: case 5: case 7: case 8:
+    case 12: case 13: case 15: case 16: case 17: case 24:
+        addExpEffect(pos);
+        break;
+    case 6:
+        playOnce(map_.get(), "mDead9_0.png", monsterFrames2("mDead6_%d_%d.png", 1, 0, 7, 0.1f), pos, 401, 1.5f);
+        eng::Audio::instance().playEffect("music/sodierDie.mp3");
+        break;
+    case 9: case 10: case 22: case 23:
+        setAddMPause(false);
+        playOnce(map_.get(), "mDead9_0.png", monsterFrames("mDead9_%d.png", 0, 11, 0.1f), pos, 410, 1);
+        eng::Audio::instance().playEffect("music/tankExplode.mp3");
+        if (map_) map_->shakeNum(30, 20, 0.04);
+        break;
+    default: break;
+    }
+}
+
+void LevelLayer::addExpEffect(eng::Vec2 pos) {
+    playOnce(map_.get(), "m1Dead1_0.png", monsterFrames2("m1Dead%d_%d.png", 1, 0, 5, 0.1f), pos, -1, 1);
+    eng::Audio::instance().playEffect("music/missileExplode.mp3");
+    if (map_) map_->shakeNum(15, 5, 0.04);
+}
+
+void LevelLayer::drawEx(eng::Vec2 pos, bool flag) {
+    if (flag) {
+        addExpEffect(pos);
+        return;
+    }
+    eng::Node* parent = getParent();
+    // A flash already showing is left to finish.
+    if (!parent || parent->getChildByTag(kFlashTag)) return;
+    const eng::Size size = ToolsFun::sharedTools()->getSceneSize();
+    eng::LayerColor* white = eng::LayerColor::create(eng::Color4B{255, 255, 255, 0}, size.width, size.height);
+    if (!white) return;
+    parent->addChild(white, 11, kFlashTag);
+    white->runAction(eng::Sequence::create(eng::FadeTo::create(0.2f, 255), eng::DelayTime::create(0.3f),
+                                           eng::FadeTo::create(0.052f, 0), eng::RemoveSelf::create()));
+}
+
+void LevelLayer::drawHeroEx() {}
+
+void LevelLayer::addItemEffect(int itemId, eng::Vec2 pos) {
+    if (itemId != 0 || !coinParticle_) return;
+    coinParticle_->setPosition(pos);
+    coinParticle_->resetSystem();
+}
+
+// --- score, coins and counters -------------------------------------------------------------
+
+void LevelLayer::updateUI(float, int type, int value, eng::Vec2) {
+    if (!hero_) return;
+    switch (type) {
+    case 1:
+        // Score counts in endless mode only.
+        if (HeroConfigData::sharedHeroConfigData()->gameMode.load() == 2) hero_->addScores(value);
+        break;
+    case 2: break;  // the hearts belong to the HUD
+    default: hero_->addMoney(value); break;
+    }
+}
+
+void LevelLayer::addOneCountMonsterKill() { countMonsterKill_ = addCount(countMonsterKill_, 1); }
+void LevelLayer::addOneCountCoinGet() { countCoinGet_ = addCount(countCoinGet_, 1); }
+void LevelLayer::addOneCountDead() { countDead_ = addCount(countDead_, 1); }
+
+nlohmann::ordered_json LevelLayer::dumpCounters() const {
+    nlohmann::ordered_json c;
+    c["appeared"] = countMonsterAppear_;
+    c["killed"] = countMonsterKill_;
+    c["coins_got"] = countCoinGet_;
+    c["coins_shot"] = countCoinShot_;
+    c["hits"] = countDead_;
+    c["jets_killed"] = countKillJet_;
+    return c;
+}
+
+// --- power-ups picked up -------------------------------------------------------------------
+
+void LevelLayer::speedUpBegin(float factor) {
+    if (map_) map_->resetMapMoveSpeed(factor);
+    if (hero_) hero_->resetHeroRunSpeed(factor);
+}
+
+void LevelLayer::drawProtectedState() {
+    // The cover itself (the hero's side and the HUD button) is not built yet.
+    eng::log("LevelLayer: a protective cover was picked up; covers are not available yet");
+}
+
+// --- the collision thread ------------------------------------------------------------------
+
+void LevelLayer::stopCollision() {
+    if (spriteManager_) spriteManager_->setThreadState(THREAD_STOP);
+}
+
+void LevelLayer::startCollision() {
+    if (spriteManager_) spriteManager_->spriteCollisiion();
+}
+
+int LevelLayer::getThreadState() const { return spriteManager_ ? spriteManager_->getThreadState() : THREAD_STOP; }
+
+// --- the end of a run ----------------------------------------------------------------------
+
+void LevelLayer::pauseMapEventMove() {
+    if (map_) map_->pauseMapEventMove();
+}
+
+void LevelLayer::resumeMapEventMove() {
+    if (map_) map_->resumeMapEventMove();
+}
+
+void LevelLayer::showGameStory(int level) {
+    if (storyShown_) return;
+    storyShown_ = true;
+    // The story pictures, banners and the results screen come with the end-of-run screens.
+    eng::log("LevelLayer: the run on level %d ended (%s); the end-of-run screens are not available yet", level,
+             passState_ ? "passed" : "failed");
+}
+
+void LevelLayer::showGameOver(bool passed) {
+    setGameOverPassState(passed);
+    if (!passed) unscheduleAllSelectors();
+    showGameStory(HeroConfigData::sharedHeroConfigData()->currentLevel);
+}
+
+void LevelLayer::gameOverDelay() {
+    if (deathHandled_) return;
+    deathHandled_ = true;
+    stopParticle();
+    if (hero_ && hero_->getMoreScoreState()) updateUI(0, 1, 400 + static_cast<int>(eng::random48() % 300), eng::Vec2());
+    // The revive offer is not built yet: the level runs on with the hero down.
+    eng::log("LevelLayer: the hero is down; the revive offer is not available yet");
+}

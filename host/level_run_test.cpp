@@ -1,0 +1,169 @@
+// Whole level runs of the real executable, headless: every story track played to its end, the
+// same seed giving the same monsters at the same frames, and a run with swipes, a contact, pick-ups,
+// a pause and a resume.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "host/TestSupport.h"
+
+namespace host {
+namespace {
+
+using namespace host::testing;
+
+// A script that dumps the state every `step` seconds from 4 s (the level has started after the
+// logo) up to `until`, to dir/d<i>.json.
+std::string dumpScript(const TempDir& dir, double step, double until) {
+    std::ofstream script(dir / "s.txt");
+    int i = 0;
+    for (double t = 4; t <= until + 1e-9; t += step) script << t << " dump " << (dir / ("d" + std::to_string(i++) + ".json")).string() << "\n";
+    return (dir / "s.txt").string();
+}
+
+struct LevelRun : ::testing::Test {
+    void SetUp() override {
+        if (!haveAssets()) GTEST_SKIP() << "no asset tree in " << KWAFE_BUILD_DIR << "/assets";
+    }
+};
+
+// Without a player nothing is cut: a boss that closes its story level may leave and end the run,
+// and a boss that stays (the tank parks at the hero once the hero is down) holds the track.
+bool isBoss(int id) { return id == 9 || id == 10 || id == 11 || id >= 20; }
+
+TEST_F(LevelRun, EveryStoryTrackPlaysToItsEndWithMonstersEnteringAndLeaving) {
+    constexpr double kSeconds = 150, kStep = 2;  // the longest track with its bosses is done by then
+    for (int level = 0; level < 8; ++level) {
+        SCOPED_TRACE("story level " + std::to_string(level));
+        TempDir dir;
+        const std::string script = dumpScript(dir, kStep, kSeconds);
+        ASSERT_EQ(runKwafe(dir, "--seed 3 --seconds " + std::to_string(kSeconds) + " --level story:" +
+                                    std::to_string(level) + " --script '" + script + "'", "data"), 0);
+        const std::string log = readFile(dir / "log.txt");
+        EXPECT_EQ(log.find("error"), std::string::npos) << log;
+
+        int most = 0, left = 0, itemsSeen = 0;
+        std::set<int> kinds;
+        nlohmann::json last;
+        for (int i = 0;; ++i) {
+            const auto d = readJson(dir / ("d" + std::to_string(i) + ".json"));
+            if (!d.is_object()) break;
+            const auto& l = d["level"];
+            ASSERT_EQ(l["state"], "running");
+            const int now = int(l["monsters"].size());
+            if (last.is_object()) left += std::max(0, int(last["level"]["monsters"].size()) - now);
+            most = std::max(most, now);
+            itemsSeen = std::max(itemsSeen, int(l["items"].size()));
+            for (const auto& m : l["monsters"]) kinds.insert(m["id"].get<int>());
+            last = d;
+        }
+        ASSERT_TRUE(last.is_object());
+        const auto& end = last["level"];
+        const auto& track = end["map"]["track"];
+        EXPECT_EQ(track["file"], "levelData/level" + std::to_string(level) + ".tmx");
+        EXPECT_EQ(track["failed"], false);
+        bool bossHolds = false;
+        for (const auto& m : end["monsters"]) bossHolds |= isBoss(m["id"].get<int>());
+        bossHolds &= end["add_monster_pause"].get<bool>();
+        EXPECT_TRUE(track["over"].get<bool>() || end["ended"].get<bool>() || bossHolds) << end.dump();
+        if (track["over"].get<bool>()) EXPECT_EQ(track["next"], track["events"]);
+        EXPECT_GE(kinds.size(), 3u);
+        EXPECT_GT(most, 0);
+        EXPECT_GT(left, 0);
+        EXPECT_GT(itemsSeen, 0);
+        // Only a spent track with nothing left passes the run.
+        if (end["passed"].get<bool>()) EXPECT_TRUE(track["over"].get<bool>() && end["monsters"].empty());
+    }
+}
+
+TEST_F(LevelRun, TheSameSeedGivesTheSameMonstersAtTheSameFrames) {
+    // Story level 3 draws random groups; challenge 2-1 draws its map.
+    for (const char* level : {"story:3", "challenge:1-0"}) {
+        SCOPED_TRACE(level);
+        TempDir dir;
+        const std::string script = dumpScript(dir, 5, 40);
+        std::string runs[2];
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_EQ(runKwafe(dir, std::string("--seed 11 --seconds 41 --level ") + level + " --script '" + script + "'",
+                               "data" + std::to_string(run)), 0);
+            for (int i = 0; i < 8; ++i) {
+                const auto d = readJson(dir / ("d" + std::to_string(i) + ".json"));
+                ASSERT_TRUE(d.is_object());
+                runs[run] += d["level"].dump() + "\n";
+                if (i == 7) {
+                    EXPECT_GT(d["level"]["map"]["track"]["next"].get<int>(), 10);
+                }
+            }
+        }
+        EXPECT_NE(runs[0].find("\"monsters\":[{"), std::string::npos);
+        EXPECT_EQ(runs[0], runs[1]);
+    }
+}
+
+// Story level 1, seed 5: a ground unit runs into the hero at 8 s; a missile flies left past
+// (568, 200) at 9 s; the level is paused at 12 s and continued at 12.5 s (count-down until 14 s);
+// a soldier walks past (579, 150) at 17 s. The fingers follow the two so that the trail's current
+// point stays on them for a few frames.
+TEST_F(LevelRun, SwipesCutMonstersDownAndAContactCostsAHitPointTheSameWayEveryRun) {
+    TempDir dir;
+    auto path = [&](const std::string& name) { return (dir / name).string(); };
+    {
+        std::ofstream script(dir / "s.txt");
+        script << "7.9 dump " << path("before.json") << "\n"
+               << "9.0 down 1 568 200\n9.02 move 1 562 200\n9.05 move 1 553 200\n9.08 move 1 544 200\n"
+               << "9.1 up 1 538 200\n"
+               << "11.9 dump " << path("cut1.json") << "\n"
+               << "12.0 background\n12.1 foreground\n12.2 dump " << path("paused.json") << "\n"
+               << "12.5 tap 400 290\n"  // continue
+               << "13.0 dump " << path("countdown.json") << "\n"
+               << "17.0 down 2 579 150\n17.03 move 2 574 150\n17.06 move 2 569 150\n17.09 move 2 564 150\n"
+               << "17.12 move 2 559 150\n17.15 up 2 554 150\n"
+               << "18.0 dump " << path("cut2.json") << "\n";
+    }
+    std::string ends[2];
+    nlohmann::json cut1, paused, countdown, cut2, before;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(runKwafe(dir, "--seed 5 --seconds 20 --level story:1 --script '" + path("s.txt") + "' --dump '" +
+                                    path("end" + std::to_string(run) + ".json") + "'",
+                           "data" + std::to_string(run)),
+                  0);
+        ends[run] = readFile(dir / ("end" + std::to_string(run) + ".json"));
+        if (run == 0) {
+            before = readJson(dir / "before.json")["level"];
+            cut1 = readJson(dir / "cut1.json")["level"];
+            paused = readJson(dir / "paused.json")["level"];
+            countdown = readJson(dir / "countdown.json")["level"];
+            cut2 = readJson(dir / "cut2.json")["level"];
+        }
+    }
+    EXPECT_EQ(ends[0], ends[1]);
+    const std::string log = readFile(dir / "log.txt");
+    EXPECT_EQ(log.find("error"), std::string::npos) << log;
+
+    ASSERT_TRUE(before.is_object() && cut1.is_object() && cut2.is_object());
+    // The contact: one hit point, no kill.
+    EXPECT_EQ(before["hero"]["hp"], before["hero"]["max_hp"].get<int>() - 1);
+    EXPECT_EQ(before["counters"]["killed"], 0);
+    // The missile cut down: a kill, a combo hit, coins shot.
+    EXPECT_EQ(cut1["double_hits"], 1);
+    EXPECT_EQ(cut1["counters"]["killed"], 1);
+    EXPECT_GT(cut1["counters"]["coins_shot"].get<int>(), 0);
+    // Paused: the thread stopped; continued: a fresh one runs during the count-down.
+    EXPECT_EQ(paused["state"], "paused");
+    EXPECT_EQ(paused["thread_state"], 1);
+    EXPECT_EQ(countdown["state"], "countdown");
+    EXPECT_EQ(countdown["thread_state"], 0);
+    // The soldier takes two cuts; coins were picked up on the way.
+    EXPECT_EQ(cut2["state"], "running");
+    EXPECT_EQ(cut2["double_hits"], 2);
+    EXPECT_EQ(cut2["counters"]["killed"], 2);
+    EXPECT_GT(cut2["counters"]["coins_got"].get<int>(), 0);
+    EXPECT_GT(cut2["hero"]["money"].get<int>(), cut1["hero"]["money"].get<int>());
+}
+
+}  // namespace
+}  // namespace host
