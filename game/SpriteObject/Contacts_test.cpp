@@ -385,3 +385,31 @@ TEST_F(Contacts, TheThreadMarksOncePerFrameAndHoldsAndStops) {
     manager_.reset();
     frames(1);
 }
+
+TEST_F(Contacts, TheKnifeSetsTheCutAndTheHerosDeathIsReportedOnce) {
+    for (auto [knife, damage] : {std::pair{0, 1.0f}, {1, 1.1f}, {5, 1.5f}, {6, 2.0f}}) {
+        profile()->knife = knife;
+        EXPECT_FLOAT_EQ(hero_->getAddDamage(), damage) << knife;
+    }
+    profile()->knife = 1;
+    MonsterSprite* m = place(7, aside());
+    m->setHp(10);
+    manager_->detMonsterWithTouchPos(circleAt(*m));
+    EXPECT_EQ(m->getHp(), 8);  // 8.9 truncated
+
+    // The last hit point: dead state, one death report, the killer recorded.
+    hero_->setHp(1);
+    place(7, hero_->getPosition());
+    manager_->collisionPass();
+    manager_->detMonsterWithHero();
+    EXPECT_TRUE(hero_->getDeadState());
+    EXPECT_TRUE(hero_->getGameDelay());
+    EXPECT_EQ(hero_->getDeadMonsterId(), 7);
+    EXPECT_EQ(soundCount("music/deadLoli.mp3"), 1);
+    hero_->heroDeadEffect();
+    EXPECT_EQ(soundCount("music/deadLoli.mp3"), 1);
+    // A dead hero meets nothing more.
+    MonsterSprite* late = place(7, hero_->getPosition());
+    manager_->collisionPass();
+    EXPECT_FALSE(late->getDeadState());
+}
