@@ -73,7 +73,10 @@ void MonsterSprite::addMonsterEffect() {
     };
     auto cornered = [&](const char* frame, int z, int tag) -> eng::Sprite* {
         eng::Sprite* s = child(frame, z, tag);
-        if (s) s->setAnchorPoint(Vec2(0, 0)), s->setPosition(0, 0);
+        if (s) {
+            s->setAnchorPoint(Vec2(0, 0));
+            s->setPosition(0, 0);
+        }
         return s;
     };
 
