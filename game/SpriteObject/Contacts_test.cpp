@@ -413,3 +413,19 @@ TEST_F(Contacts, TheKnifeSetsTheCutAndTheHerosDeathIsReportedOnce) {
     manager_->collisionPass();
     EXPECT_FALSE(late->getDeadState());
 }
+
+TEST_F(Contacts, ArmatureBossesAttackAtTheEndOfTheirMovements) {
+    profile()->currentLevel = 3;
+    MonsterSprite* boss = place(21, Vec2(600, 300));
+    auto fired = [&](int id) {
+        int n = 0;
+        for (const MonsterSprite* m : manager_->getMonsterSpriteList()) n += m->getMonsterId() == id;
+        return n;
+    };
+    // "yidong", then "gongji1" ends with a 16, then "gongji2" with a 15.
+    ASSERT_GT(stepUntil([&] { return fired(16) > 0; }, 400), 0);
+    EXPECT_EQ(fired(15), 0);
+    EXPECT_EQ(boss->getArmature()->getAnimation()->getCurrentMovementID(), "gongji2");
+    ASSERT_GT(stepUntil([&] { return fired(15) > 0; }, 400), 0);
+    EXPECT_EQ(boss->getArmature()->getAnimation()->getCurrentMovementID(), "yidong");
+}
