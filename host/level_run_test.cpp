@@ -70,13 +70,17 @@ TEST_F(LevelRun, EveryStoryTrackPlaysToItsEndWithMonstersEnteringAndLeaving) {
         for (const auto& m : end["monsters"]) bossHolds |= isBoss(m["id"].get<int>());
         bossHolds &= end["add_monster_pause"].get<bool>();
         EXPECT_TRUE(track["over"].get<bool>() || end["ended"].get<bool>() || bossHolds) << end.dump();
-        if (track["over"].get<bool>()) EXPECT_EQ(track["next"], track["events"]);
+        if (track["over"].get<bool>()) {
+            EXPECT_EQ(track["next"], track["events"]);
+        }
         EXPECT_GE(kinds.size(), 3u);
         EXPECT_GT(most, 0);
         EXPECT_GT(left, 0);
         EXPECT_GT(itemsSeen, 0);
         // Only a spent track with nothing left passes the run.
-        if (end["passed"].get<bool>()) EXPECT_TRUE(track["over"].get<bool>() && end["monsters"].empty());
+        if (end["passed"].get<bool>()) {
+            EXPECT_TRUE(track["over"].get<bool>() && end["monsters"].empty());
+        }
     }
 }
 

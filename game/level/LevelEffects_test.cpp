@@ -53,9 +53,14 @@ TEST_F(LevelContacts, DeathEffectsExplosionsAndTheFlash) {
     for (const Case& c : cases) {
         const size_t children = level_->getMapNode()->getChildren().size();
         level_->addMonsterDeadEffect(c.type, at, 1);
-        if (c.tag) EXPECT_EQ(mapChildrenTagged(c.tag), 1) << c.type;
-        else EXPECT_EQ(level_->getMapNode()->getChildren().size(), children) << c.type;
-        if (c.sound) EXPECT_EQ(soundCount(c.sound), 1) << c.type;
+        if (c.tag) {
+            EXPECT_EQ(mapChildrenTagged(c.tag), 1) << c.type;
+        } else {
+            EXPECT_EQ(level_->getMapNode()->getChildren().size(), children) << c.type;
+        }
+        if (c.sound) {
+            EXPECT_EQ(soundCount(c.sound), 1) << c.type;
+        }
     }
     frames(150);  // every effect has played out and removed itself
     EXPECT_EQ(mapChildrenTagged(401) + mapChildrenTagged(410), 0);
