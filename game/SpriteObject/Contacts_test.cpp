@@ -191,6 +191,9 @@ TEST_F(Contacts, ContactsCostAHitPointAndTheTankPassesThrough) {
     EXPECT_EQ(soundCount("music/collosion.mp3"), 1);
     EXPECT_EQ(hooks_.count("addMonsterDeadEffect 7 0"), 1);
     EXPECT_EQ(hooks_.killed, 0);  // ran into the hero: no kill
+    // The hit's re-entry and invincibility are waived: the tank meets the hero where it was.
+    hero_->stopAllActions();
+    hero_->setInvincible(false);
 
     MonsterSprite* tank = place(11, hero_->getPosition());
     manager_->collisionPass();
@@ -405,9 +408,10 @@ TEST_F(Contacts, TheKnifeSetsTheCutAndTheHerosDeathIsReportedOnce) {
     EXPECT_TRUE(hero_->getDeadState());
     EXPECT_TRUE(hero_->getGameDelay());
     EXPECT_EQ(hero_->getDeadMonsterId(), 7);
-    EXPECT_EQ(soundCount("music/deadLoli.mp3"), 1);
+    // The hit's hurt sound and the death report's.
+    EXPECT_EQ(soundCount("music/deadLoli.mp3"), 2);
     hero_->heroDeadEffect();
-    EXPECT_EQ(soundCount("music/deadLoli.mp3"), 1);
+    EXPECT_EQ(soundCount("music/deadLoli.mp3"), 2);
     // A dead hero meets nothing more.
     MonsterSprite* late = place(7, hero_->getPosition());
     manager_->collisionPass();

@@ -300,6 +300,120 @@ const char* HeroSprite::hurtSound(int heroId) {
     }
 }
 
+void HeroSprite::subHp(float amount) {
+    if (speedUp_ || protected_ || deadState_ || invincible_) return;
+    MySprite::subHp(amount);
+    if (const char* sound = hurtSound(heroId_)) eng::Audio::instance().playEffect(sound);
+    invincible_ = true;
+    if (hooks_) hooks_->updateUI(0, 2, -1, eng::Vec2());
+    // The sprite manager goes on with the death.
+    if (hp_ < 1) return;
+    // A hit ends a jump: the hero re-enters on the ground line. The landed flag keeps its value
+    // until the next landing.
+    stopActionByTag(kRiseTag);
+    stopActionByTag(kFallTag);
+    setPosition(kOffLeftX, minHeight_ * gScaleY);
+    jumpCount_ = 0;
+    runReentry(20);
+    changeState(ANI_RUN);
+    if (hooks_) hooks_->addOneCountDead();
+}
+
+void HeroSprite::runReentry(unsigned blinks) {
+    const eng::Vec2 place(350 * gScaleY, minHeight_ * gScaleY);
+    runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::MoveTo::create(0.8f, place), eng::Blink::create(0.8f, 10)),
+        eng::Blink::create(1.2f, blinks), eng::CallFuncN::create(this, &HeroSprite::endInvincible),
+        eng::CallFuncN::create(this, &HeroSprite::reviveEnd)));
+}
+
+void HeroSprite::reviveEnd(eng::Node* node) {
+    eng::Director::instance().getScheduler().setTimeScale(1.0f);
+    if (node) node->setVisible(true);
+}
+
+void HeroSprite::playDeadEffect() {
+    if (currentState_ == ANI_DEAD || !gameDelay_) return;
+    if (hooks_) hooks_->setLevelTouchEnabled(false);
+    stopAllActions();
+    setPositionY(minHeight_ * gScaleY);
+    changeState(ANI_DEAD);
+    if (shadow_) {
+        shadow_->stopAllActions();
+        const eng::Size size = getContentSize();
+        shadow_->setPosition(size.width / 2 + 60 * gScaleY, size.height / 2 - 100 * gScaleY);
+        shadow_->setScale(0.4f);
+    }
+    const float v = hooks_ ? hooks_->getMapSpeed() : 0.0f;
+    if (hooks_) hooks_->setSpriteTouchEnabled(false);
+    const eng::Vec2 from = getPosition();
+    float slide = 0;
+    if (v > 0) {
+        slide = (from.x - kOffLeftX) / v;
+    } else {
+        eng::log("HeroSprite: the map stands still; the fallen hero leaves at once");
+    }
+    stopActionByTag(kDeathTag);
+    eng::Action* death = runAction(eng::Sequence::create(
+        eng::DelayTime::create(0.2f), eng::CallFuncN::create(this, &HeroSprite::gameTimeSchedu),
+        eng::DelayTime::create(0.05f), eng::CallFuncN::create(this, &HeroSprite::gameTimeSchedu),
+        eng::MoveTo::create(std::max(0.0f, slide), eng::Vec2(kOffLeftX, from.y)),
+        eng::CallFuncN::create(this, &HeroSprite::heroGameOver)));
+    death->setTag(kDeathTag);
+}
+
+void HeroSprite::heroGameOver(eng::Node*) {
+    if (!hooks_) return;
+    hooks_->setGameOverPassState(false);
+    hooks_->showGameStory(HeroConfigData::sharedHeroConfigData()->currentLevel);
+}
+
+void HeroSprite::revive() {
+    stopArmature();
+    stopAllActions();
+    setPositionX(kOffLeftX);
+    hp_ = maxHp_;
+    if (hooks_) hooks_->updateUI(0, 2, maxHp_, eng::Vec2());
+    moveSpeedType_ = MOVE_NORMAL;
+    moveDownEnd(this);
+    speedUp_ = false;
+    deadState_ = false;
+    protected_ = false;
+    invincible_ = true;
+    gameDelay_ = false;
+    eng::Director::instance().getScheduler().setTimeScale(1.0f);
+    runReentry(10);
+    // The death pose is left behind: running shows again.
+    changeState(ANI_RUN);
+}
+
+void HeroSprite::runProtectedState() {
+    if (protected_) {
+        removeChildByTag(kCoverEffectTag);
+        unschedule(&HeroSprite::protectedStateEnd);
+    }
+    protected_ = true;
+    schedule(&HeroSprite::protectedStateEnd, getProtectedTime());
+    if (eng::Sprite* effect = eng::Sprite::createWithSpriteFrameName("proEffect0.png")) {
+        std::vector<eng::SpriteFrame*> frames;
+        for (int i = 0; i < 4; ++i)
+            if (eng::SpriteFrame* f = eng::SpriteFrameCache::instance().spriteFrameByName(format("proEffect%d.png", i)))
+                frames.push_back(f);
+        addChild(effect, 0, kCoverEffectTag);
+        const eng::Size size = getContentSize();
+        effect->setPosition(size.width / 2, size.height / 2);
+        effect->runAction(eng::RepeatForever::create(
+            eng::Animate::create(eng::Animation::createWithSpriteFrames(frames, 0.06f))));
+    }
+}
+
+void HeroSprite::protectedStateEnd(float) {
+    unschedule(&HeroSprite::protectedStateEnd);
+    if (hooks_) hooks_->protectedStateEnd();
+    protected_ = false;
+    removeChildByTag(kCoverEffectTag);
+}
+
 void HeroSprite::heroDeadEffect() {
     if (gameDelay_) return;
     if (const char* sound = hurtSound(heroId_)) eng::Audio::instance().playEffect(sound);
@@ -406,6 +520,12 @@ void HeroSprite::speedUpEnd(float) {
     unschedule(&HeroSprite::speedUpEnd);
     speedUp_ = false;
     removeChildByTag(kSprintEffectTag);
+    if (deadState_) {
+        // Killed while the sprint ran (a cut bomb): the death plays out now.
+        gameDelay_ = true;
+        playDeadEffect();
+        return;
+    }
     if (hooks_) hooks_->heroSprintEnded();
     changeState(ANI_RUN);
 }

@@ -51,6 +51,21 @@ public:
     virtual void shakeMap(float duration, float amplitude, float period) = 0;
     // The hero's last hit point is gone: the level handles the death (the revive offer).
     virtual void gameOverDelay() = 0;
+    // The HUD's hearts: value -1 hides the heart of the remaining hit points, value >= 0 shows
+    // that many (type 2 of the level's updateUI; the other arguments are unused).
+    virtual void updateUI(float dt, int type, int value, eng::Vec2 pos) = 0;
+    // A hit the hero survived or not (the run counter of hits).
+    virtual void addOneCountDead() = 0;
+    // Swipes (the level layer's touch) and the jump button, switched off by the death sequence.
+    virtual void setLevelTouchEnabled(bool enabled) = 0;
+    virtual void setSpriteTouchEnabled(bool enabled) = 0;
+    // Points per second the map scrolls: the dying hero slides off at that speed.
+    virtual float getMapSpeed() = 0;
+    // The death sequence is over: the run ends as failed.
+    virtual void setGameOverPassState(bool passed) = 0;
+    virtual void showGameStory(int level) = 0;
+    // The cover ran out: the level clears the screen of monsters.
+    virtual void protectedStateEnd() = 0;
 };
 
 class HeroSprite : public MySprite {
@@ -64,6 +79,10 @@ public:
 
     // A hit that is not counted: hit points come back only through a revival.
     void addHp(int) override {}
+    // A hit (the sprite manager always takes 1): ignored while sprinting, covered, dead or
+    // invincible; otherwise a heart goes, and a hit the hero survives takes it off the left
+    // edge and brings it back blinking, invincible for 2.0 s.
+    void subHp(float amount) override;
 
     void setLevelHooks(HeroLevelHooks* hooks) { hooks_ = hooks; }
     HeroLevelHooks* getLevelHooks() const { return hooks_; }
@@ -93,6 +112,19 @@ public:
     void heroDeadEffect();
     // The hurt and death sound of a hero id; null for a hero without one (5).
     static const char* hurtSound(int heroId);
+    // The player gave up: the hero falls, the game runs slowly for half a second, the hero
+    // slides off the left edge at the map's speed and the run is reported failed. Only after a
+    // reported death, and once.
+    void playDeadEffect();
+    void heroGameOver(eng::Node* node);
+    // A paid revival: full hit points, all flags cleared, back in from the left edge blinking.
+    void revive();
+    void reviveEnd(eng::Node* node);
+
+    // --- the protective cover -------------------------------------------------------------
+    // Starts the cover, or restarts its full duration when one is on.
+    void runProtectedState();
+    void protectedStateEnd(float dt);
 
     // --- speed and time -------------------------------------------------------------------
     void resetHeroRunSpeed(float factor);
@@ -166,6 +198,12 @@ public:
     static constexpr int kFallTag = 111;
     // The sprint effect child.
     static constexpr int kSprintEffectTag = 10001;
+    // The cover effect child.
+    static constexpr int kCoverEffectTag = 1011;
+    // The death sequence.
+    static constexpr int kDeathTag = 43111;
+    // Re-entry after a hit or a revival: off the left edge, back to the running place.
+    static constexpr float kOffLeftX = -100;
 
     explicit HeroSprite(int id) : heroId_(id) {}
     ~HeroSprite() override;
@@ -177,6 +215,9 @@ private:
     void stopArmature();
     void playMovement(ANI_STATE state, int loop);
     bool onStoryLevel(int level) const;
+    // Back to the running place from the left edge in 0.8 s blinking, then `blinks` more
+    // blinks in 1.2 s, then invincibility ends and the hero is shown.
+    void runReentry(unsigned blinks);
 
     int heroId_;
     int maxHeight_ = 0;

@@ -32,6 +32,23 @@ struct RecordingHooks : HeroLevelHooks {
         shakeAmplitude = amplitude;
         shakePeriod = period;
     }
+    std::vector<int> hearts;  // the values of every hearts update
+    void updateUI(float, int type, int value, eng::Vec2) override {
+        if (type == 2) hearts.push_back(value);
+    }
+    int hits = 0;
+    void addOneCountDead() override { ++hits; }
+    bool levelTouch = true, spriteTouch = true;
+    void setLevelTouchEnabled(bool on) override { levelTouch = on; }
+    void setSpriteTouchEnabled(bool on) override { spriteTouch = on; }
+    float mapSpeed = 420;
+    float getMapSpeed() override { return mapSpeed; }
+    int failedRuns = 0;
+    bool passState = true;
+    void setGameOverPassState(bool passed) override { passState = passed; }
+    void showGameStory(int) override { ++failedRuns; }
+    int coverEnds = 0;
+    void protectedStateEnd() override { ++coverEnds; }
 };
 
 class HeroRun : public ActorStage {
@@ -447,3 +464,162 @@ TEST_F(HeroRun, UnknownIdIsLoggedAndHeroOnePlays) {
 }
 
 }  // namespace
+
+// --- hits, death and revival ------------------------------------------------------------------
+
+namespace {
+// What the sprite manager does with a monster that touches the hero.
+void hit(HeroSprite* hero) {
+    if (hero->getHp() <= 0) return;
+    hero->subHp(1);
+    if (hero->getHp() <= 0) {
+        hero->setDeadState(true);
+        hero->heroDeadEffect();
+    }
+}
+}  // namespace
+
+TEST_F(HeroRun, HitPointsLastUntilTheFatalHitAndTheDeathIsReportedOnce) {
+    struct Case {
+        int mode, survivable;
+    };
+    for (const Case& c : {Case{0, 2}, Case{1, 0}}) {
+        SCOPED_TRACE(c.mode);
+        hooks_ = {};
+        profile()->gameMode = c.mode;
+        own(0, 0);
+        HeroSprite* hero = makeHero(1);
+        for (int i = 0; i < c.survivable; ++i) {
+            hit(hero);
+            EXPECT_FALSE(hero->getDeadState());
+            frames(121);  // past the invincibility
+        }
+        recorder_.clear();
+        hit(hero);
+        EXPECT_TRUE(hero->getDeadState());
+        EXPECT_EQ(hero->getHp(), 0);
+        // The hurt sound, then the same sound from the death report.
+        EXPECT_EQ(soundCount("music/deadLoli.mp3"), 2);
+        EXPECT_EQ(hooks_.deaths, 1);
+        EXPECT_EQ(hooks_.hits, c.survivable);
+        EXPECT_EQ(hooks_.hearts, std::vector<int>(c.survivable + 1, -1));
+        hero->heroDeadEffect();
+        hit(hero);
+        EXPECT_EQ(hooks_.deaths, 1);
+        EXPECT_EQ(soundCount("music/deadLoli.mp3"), 2);
+        hero->removeFromParent();
+    }
+}
+
+TEST_F(HeroRun, ASurvivedHitReentersAndIgnoresContactsForTwoSeconds) {
+    own(0, 0);
+    HeroSprite* hero = makeHero(1);
+    const float g = ground(hero);
+    hero->jumpPressed();
+    frames(10);
+    hit(hero);
+    EXPECT_EQ(hero->getHp(), 2);
+    EXPECT_FLOAT_EQ(hero->getPositionX(), -100);
+    EXPECT_FLOAT_EQ(y(hero), g);
+    EXPECT_EQ(hero->getJumpCount(), 0);
+    EXPECT_FALSE(hero->getEndState());  // until the next landing
+    EXPECT_TRUE(hero->getInvincible());
+    frames(48);
+    EXPECT_NEAR(hero->getPositionX(), 233.45f, 1e-3);
+    EXPECT_FLOAT_EQ(y(hero), g);  // the broken jump does not come back
+    recorder_.clear();
+    hit(hero);
+    EXPECT_EQ(hero->getHp(), 2);
+    EXPECT_TRUE(sounds().empty());
+    frames(71);
+    EXPECT_TRUE(hero->getInvincible());
+    frames(1);  // 2.0 s after the hit
+    EXPECT_FALSE(hero->getInvincible());
+    EXPECT_TRUE(hero->isVisible());
+    hit(hero);
+    EXPECT_EQ(hero->getHp(), 1);
+}
+
+TEST_F(HeroRun, SprintAndCoverIgnoreHits) {
+    own(0, 0);
+    HeroSprite* hero = makeHero(1);
+    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("heroSprites/proEffect.plist");
+    hero->resetHeroRunSpeed(2);
+    hit(hero);
+    hero->resetHeroRunSpeed(1);
+    hero->setSpeedUpState(false);
+    hero->runProtectedState();
+    hit(hero);
+    EXPECT_EQ(hero->getHp(), 3);
+    EXPECT_TRUE(hooks_.hearts.empty());
+}
+
+TEST_F(HeroRun, ASecondCoverRestartsTheFullDuration) {
+    own(0, 0);  // 4 s of cover
+    HeroSprite* hero = makeHero(1);
+    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("heroSprites/proEffect.plist");
+    hero->runProtectedState();
+    ASSERT_NE(hero->getChildByTag(HeroSprite::kCoverEffectTag), nullptr);
+    frames(120);
+    hero->runProtectedState();
+    EXPECT_EQ(stepUntil([&] { return !hero->getProtectedState(); }), 240);
+    EXPECT_EQ(hooks_.coverEnds, 1);
+    EXPECT_EQ(hero->getChildByTag(HeroSprite::kCoverEffectTag), nullptr);
+}
+
+// Given up: 0.2 s, then half a second of real time at one tenth speed, then the slide from
+// 233.45 to -100 at 420 points per second (0.794 s) before the failed run is reported.
+TEST_F(HeroRun, GivingUpPlaysTheDeathOutOnTime) {
+    own(0, 0);
+    profile()->gameMode = 1;
+    HeroSprite* hero = makeHero(1);
+    eng::Scheduler& s = eng::Director::instance().getScheduler();
+    hero->playDeadEffect();  // not reported yet: nothing
+    EXPECT_EQ(hero->getCurrentState(), ANI_RUN);
+    hit(hero);
+    ASSERT_TRUE(hero->getGameDelay());
+    hero->playDeadEffect();
+    EXPECT_EQ(hero->getCurrentState(), ANI_DEAD);
+    EXPECT_FALSE(hooks_.levelTouch);
+    EXPECT_FALSE(hooks_.spriteTouch);
+    hero->playDeadEffect();  // the death is showing: not restarted
+    frames(13);
+    EXPECT_FLOAT_EQ(s.getTimeScale(), 0.1f);
+    frames(27);
+    EXPECT_FLOAT_EQ(s.getTimeScale(), 0.1f);
+    const int rest = stepUntil([&] { return hooks_.failedRuns > 0; });
+    EXPECT_NEAR(rest + 40, 90, 2);
+    EXPECT_FLOAT_EQ(s.getTimeScale(), 1.0f);
+    EXPECT_NEAR(hero->getPositionX(), -100, 1e-3);
+    EXPECT_FALSE(hooks_.passState);
+    EXPECT_EQ(hooks_.failedRuns, 1);
+}
+
+TEST_F(HeroRun, ReviveRestoresHeartsTimeAndBlinksBackIn) {
+    own(0, 0);
+    HeroSprite* hero = makeHero(1);
+    for (int i = 0; i < 3; ++i) {
+        hit(hero);
+        frames(121);
+    }
+    ASSERT_TRUE(hero->getDeadState());
+    eng::Director::instance().getScheduler().setTimeScale(0.1f);
+    hooks_.hearts.clear();
+    hero->revive();
+    EXPECT_EQ(hero->getHp(), 3);
+    EXPECT_EQ(hooks_.hearts, std::vector<int>{3});
+    EXPECT_FALSE(hero->getDeadState());
+    EXPECT_FALSE(hero->getGameDelay());
+    EXPECT_TRUE(hero->getInvincible());
+    EXPECT_FLOAT_EQ(eng::Director::instance().getScheduler().getTimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(hero->getPositionX(), -100);
+    frames(48);
+    EXPECT_NEAR(hero->getPositionX(), 233.45f, 1e-3);
+    EXPECT_EQ(stepUntil([&] { return !hero->getInvincible(); }), 72);
+    // A new life: its death is reported again.
+    for (int i = 0; i < 3; ++i) {
+        hit(hero);
+        frames(121);
+    }
+    EXPECT_EQ(hooks_.deaths, 2);
+}

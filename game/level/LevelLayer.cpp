@@ -169,6 +169,14 @@ void LevelLayer::setSpriteTouchVisible(bool visible) {
     if (jumpButton_) jumpButton_->setVisible(visible);
 }
 
+void LevelLayer::setSpriteTouchEnabled(bool enabled) {
+    if (jumpButton_) jumpButton_->setTouchEnabled(enabled);
+}
+
+void LevelLayer::protectedStateEnd() {
+    if (spriteManager_) spriteManager_->clearAllEnemy();
+}
+
 void LevelLayer::setAddMPause(bool paused) {
     // A sprint holds the groups back until it ends (speedUpEnd clears the pause then).
     if (!paused && hero_ && hero_->getSpeedUpState()) return;

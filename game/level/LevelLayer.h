@@ -60,6 +60,10 @@ public:
     // What the hero asks of its level.
     void heroSprintEnded() override;
     void shakeMap(float duration, float amplitude, float period) override;
+    void setLevelTouchEnabled(bool enabled) override { setTouchEnabled(enabled); }
+    void setSpriteTouchEnabled(bool enabled) override;
+    // The cover ran out: every monster on the screen is cleared.
+    void protectedStateEnd() override;
     // What monsters and items ask of their level.
     HeroSprite* getHero() override { return hero_; }
     float getMapSpeed() override;
@@ -76,7 +80,7 @@ public:
     void addOneCountMonsterKill() override;
     void addOneCountCoinGet() override;
     // Hits the hero took (the hero reports them).
-    void addOneCountDead();
+    void addOneCountDead() override;
     // The run counters as the state dump lists them: appeared, killed, coins_got,
     // coins_shot, hits, jets_killed.
     nlohmann::ordered_json dumpCounters() const;
