@@ -152,8 +152,9 @@ TEST_F(LevelRun, SwipesCutMonstersDownAndAContactCostsAHitPointTheSameWayEveryRu
     // The contact: one hit point, no kill.
     EXPECT_EQ(before["hero"]["hp"], before["hero"]["max_hp"].get<int>() - 1);
     EXPECT_EQ(before["counters"]["killed"], 0);
-    // The missile cut down: a kill, a combo hit, coins shot.
-    EXPECT_EQ(cut1["double_hits"], 1);
+    // The missile cut down: a kill, coins shot; the 0.5 s combo tick has taken the swipe's kill
+    // (one alone earns no bonus) and started counting afresh.
+    EXPECT_EQ(cut1["double_hits"], 0);
     EXPECT_EQ(cut1["counters"]["killed"], 1);
     EXPECT_GT(cut1["counters"]["coins_shot"].get<int>(), 0);
     // Paused: the thread stopped; continued: a fresh one runs during the count-down.
@@ -163,7 +164,7 @@ TEST_F(LevelRun, SwipesCutMonstersDownAndAContactCostsAHitPointTheSameWayEveryRu
     EXPECT_EQ(countdown["thread_state"], 0);
     // The soldier takes two cuts; coins were picked up on the way.
     EXPECT_EQ(cut2["state"], "running");
-    EXPECT_EQ(cut2["double_hits"], 2);
+    EXPECT_EQ(cut2["double_hits"], 0);
     EXPECT_EQ(cut2["counters"]["killed"], 2);
     EXPECT_GT(cut2["counters"]["coins_got"].get<int>(), 0);
     EXPECT_GT(cut2["hero"]["money"].get<int>(), cut1["hero"]["money"].get<int>());

@@ -118,6 +118,10 @@ nlohmann::ordered_json levelJson() {
     out["ended"] = level && level->getStoryShown();
     out["double_hits"] = manager ? manager->getDoubleHits() : 0;
     out["counters"] = level ? level->dumpCounters() : nlohmann::ordered_json(nullptr);
+    out["hud"] = level ? level->dumpHud() : nlohmann::ordered_json(nullptr);
+    if (out["hud"].is_object()) out["hud"]["progress"] = round2(out["hud"]["progress"].get<double>());
+    out["revive_allowed"] = level && level->getReviveState();
+    out["death_handled"] = level && level->getDeathHandled();
     return out;
 }
 

@@ -96,18 +96,6 @@ void LevelLayer::addItemEffect(int itemId, eng::Vec2 pos) {
 
 // --- score, coins and counters -------------------------------------------------------------
 
-void LevelLayer::updateUI(float, int type, int value, eng::Vec2) {
-    if (!hero_) return;
-    switch (type) {
-    case 1:
-        // Score counts in endless mode only.
-        if (HeroConfigData::sharedHeroConfigData()->gameMode.load() == 2) hero_->addScores(value);
-        break;
-    case 2: break;  // the hearts belong to the HUD
-    default: hero_->addMoney(value); break;
-    }
-}
-
 void LevelLayer::addOneCountMonsterKill() { countMonsterKill_ = addCount(countMonsterKill_, 1); }
 void LevelLayer::addOneCountCoinGet() { countCoinGet_ = addCount(countCoinGet_, 1); }
 void LevelLayer::addOneCountDead() { countDead_ = addCount(countDead_, 1); }
@@ -121,18 +109,6 @@ nlohmann::ordered_json LevelLayer::dumpCounters() const {
     c["hits"] = countDead_;
     c["jets_killed"] = countKillJet_;
     return c;
-}
-
-// --- power-ups picked up -------------------------------------------------------------------
-
-void LevelLayer::speedUpBegin(float factor) {
-    if (map_) map_->resetMapMoveSpeed(factor);
-    if (hero_) hero_->resetHeroRunSpeed(factor);
-}
-
-void LevelLayer::drawProtectedState() {
-    // The cover itself (the hero's side and the HUD button) is not built yet.
-    eng::log("LevelLayer: a protective cover was picked up; covers are not available yet");
 }
 
 // --- the collision thread ------------------------------------------------------------------

@@ -88,6 +88,7 @@ bool LevelLayer::init() {
     map_->addChild(hero_, MapNode::kHeroZ);
 
     useLevelData(LevelData::sharedLevelData());
+    initUI();
 
     // Fired on coin pick-ups.
     if ((coinParticle_ = eng::ParticleSystem::create("ui/item/coinPartical.plist"))) {
@@ -120,6 +121,8 @@ LevelLayer::~LevelLayer() {
 void LevelLayer::setLevelStart() {
     if (!spriteManager_) spriteManager_ = std::make_unique<MySpriteManager>(this);
     schedule(&LevelLayer::levelLayerUpdate);
+    schedule(&LevelLayer::doubleHitsTimer, 0.5f);
+    schedule(&LevelLayer::computeScore, gComputTime);
     startCollision();
     if (map_) {
         map_->startMapEventMove();
@@ -139,6 +142,7 @@ void LevelLayer::levelLayerUpdate(float dt) {
         if (hero_) hero_->jumpPressed();
     }
     addMonsters(dt);
+    updateProgressBar();
     detectContacts();
 }
 
@@ -173,10 +177,6 @@ void LevelLayer::setSpriteTouchEnabled(bool enabled) {
     if (jumpButton_) jumpButton_->setTouchEnabled(enabled);
 }
 
-void LevelLayer::protectedStateEnd() {
-    if (spriteManager_) spriteManager_->clearAllEnemy();
-}
-
 void LevelLayer::setAddMPause(bool paused) {
     // A sprint holds the groups back until it ends (speedUpEnd clears the pause then).
     if (!paused && hero_ && hero_->getSpeedUpState()) return;
@@ -184,11 +184,6 @@ void LevelLayer::setAddMPause(bool paused) {
 }
 
 eng::Vec2 LevelLayer::getPlayerPos() const { return hero_ ? hero_->getPosition() : eng::Vec2(); }
-
-void LevelLayer::heroSprintEnded() {
-    if (map_) map_->resetMapMoveSpeed(1);
-    if (hero_) hero_->resetHeroRunSpeed(1);
-}
 
 void LevelLayer::shakeMap(float duration, float amplitude, float period) {
     if (map_) map_->shake(duration, int(amplitude), period);
@@ -198,7 +193,7 @@ void LevelLayer::pauseLevel(eng::Ref*) {
     playTransitionSound();
     CURRENT_LAYER = 0;
     runState_ = RunState::Paused;
-    if (jumpButton_) jumpButton_->setTouchEnabled(false);
+    setAllTouchNodeEnabled(false);
     stopCollision();
     if (LevelPause* pause = LevelPause::create(); pause && getParent()) {
         pause->setPosition(0, 0);
@@ -223,10 +218,8 @@ void LevelLayer::resumeLevel(LevelPause* pauseLayer) {
     }
     if (CountDownLayer* countDown = CountDownLayer::createWithRender(snapshot)) director.pushScene(countDown);
     startCollision();
-    if (jumpButton_) {
-        jumpButton_->setTouchEnabled(true);
-        jumpButton_->setImageNormal();
-    }
+    setAllTouchNodeEnabled(true);
+    if (jumpButton_) jumpButton_->setImageNormal();
 }
 
 void LevelLayer::leaveLevel() {

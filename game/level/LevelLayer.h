@@ -18,7 +18,12 @@
 #include "game/data/LevelData.h"
 
 namespace eng {
+class LabelAtlas;
+class Menu;
+class MenuItemSprite;
 class ParticleSystem;
+class ProgressTimer;
+class Sprite;
 }
 class ItemSprite;
 class LevelPause;
@@ -84,7 +89,9 @@ public:
     // The run counters as the state dump lists them: appeared, killed, coins_got,
     // coins_shot, hits, jets_killed.
     nlohmann::ordered_json dumpCounters() const;
-    // Score (type 1, endless only), hearts (type 2, the HUD's), coins (any other type).
+    // Score (type 1, endless only; a position other than (0, 0) shows a floating "+n" there,
+    // kept 70 points inside the right edge), hearts (type 2: -1 hides the heart of the
+    // remaining hit points, n >= 0 shows the first n), coins (any other type).
     void updateUI(float dt, int type, int value, eng::Vec2 pos) override;
     void addMonsterDeadEffect(int type, eng::Vec2 pos, int byCut) override;
     void addExpEffect(eng::Vec2 pos) override;
@@ -92,7 +99,43 @@ public:
     void drawHeroEx() override;
     void addItemEffect(int itemId, eng::Vec2 pos) override;
     void speedUpBegin(float factor) override;
+    // The cover from a pick-up: heroProtected(null).
     void drawProtectedState() override;
+
+    // --- the HUD (LevelHud.cpp) -----------------------------------------------------------
+    void initUI();
+    // The fill and marker of the progress bar (story and challenge) from the track's progress.
+    void updateProgressBar();
+    // The endless score tick: one point every gComputTime / rate seconds.
+    void computeScore(float dt);
+    void resetComputeRate(float factor);
+    // Every 0.5 s: the swipe kills since the last tick make a combo.
+    void doubleHitsTimer(float dt);
+    void drawDoubleHits(int count, eng::Vec2 pos);
+    // ceil(n³ × 0.65) for 2 ... 7 hits (more count as 7); 0 below 2.
+    static int comboBonus(int hits);
+    // Map speed, hero and score rate back to normal; the add-monster pause is lifted.
+    void speedUpEnd(float dt);
+    void showAddSpeedTip(bool low);
+    // The cover button (sender) or a cover picked up (null): nothing while the count label
+    // shows less than 1; only the button spends a cover.
+    void heroProtected(eng::Ref* sender);
+    void setProEnable(eng::Node* node);
+    // Swipes, the jump button and the HUD menu at once.
+    void setAllTouchNodeEnabled(bool enabled);
+    // The sprint offer: a button with the profile's sprint count and a 5 s bar.
+    void initUserItemInf();
+    void addProgressBar(eng::Node* button, eng::Vec2 pos);
+    void useSpeedUp(eng::Ref* sender);
+    void useSpeedUpTimeOut(eng::Node* node);
+    int heartsShown() const;
+    int coverCountShown() const;
+    bool sprintOfferShown() const;
+    eng::MenuItemSprite* getCoverButton() const { return coverItem_; }
+    eng::Menu* getHudMenu() const { return hudMenu_; }
+    // The state dump's "hud": coins, score, record, hearts_shown, progress, cover_count,
+    // cover_enabled, sprint_offer.
+    nlohmann::ordered_json dumpHud() const;
     void pauseMapEventMove() override;
     void resumeMapEventMove() override;
     // A boss decided the run: the pass state, and when failed every schedule stops.
@@ -102,6 +145,10 @@ public:
     bool getStoryShown() const { return storyShown_; }
     // The hero's last hit point is gone; handled once per life.
     void gameOverDelay() override;
+    bool getDeathHandled() const { return deathHandled_; }
+    // Revive allowed: true until the first revive.
+    bool getReviveState() const { return reviveAllowed_; }
+    void setReviveState(bool allowed) { reviveAllowed_ = allowed; }
     // The collision thread: started with the run and on resume, stopped on pause, on leaving
     // and before the manager and the hero go.
     void startCollision();
@@ -187,6 +234,7 @@ private:
     // The sprite manager's per-frame checks: marked monsters, cuts along every live trail,
     // marked items.
     void detectContacts();
+    void hideSprintOffer(bool removeBackground);
 
     static LevelLayer* s_shared;
     static int s_monsterZOrder;
@@ -216,5 +264,19 @@ private:
     int countCoinShot_ = 0;
     int countDead_ = 0;
     bool deathHandled_ = false;
+    bool reviveAllowed_ = true;
+
+    // The HUD's nodes, owned by the scene graph below the controller.
+    eng::Node* hudNode_ = nullptr;
+    eng::LabelAtlas* coinLabel_ = nullptr;
+    eng::LabelAtlas* scoreLabel_ = nullptr;
+    eng::LabelAtlas* recordLabel_ = nullptr;
+    eng::Sprite* progressFill_ = nullptr;
+    eng::Sprite* progressMarker_ = nullptr;
+    eng::Node* heartsNode_ = nullptr;
+    eng::Menu* hudMenu_ = nullptr;
+    eng::MenuItemSprite* coverItem_ = nullptr;
+    eng::ProgressTimer* coverTimer_ = nullptr;
+    eng::LabelAtlas* coverCount_ = nullptr;
     bool storyShown_ = false;
 };
