@@ -32,6 +32,8 @@
 
 #include "game/frame/AppDelegate.h"
 #include "game/frame/LogoLayer.h"
+#include "game/SpriteObject/HeroSprite.h"
+#include "game/level/LevelLayer.h"
 
 namespace host {
 
@@ -53,6 +55,8 @@ private:
     bool openWindow();
     void tearDown();
     void runHeadless();
+    // --unhurt: the level's hero is kept invincible before every step.
+    void keepHeroUnhurt();
     void runWindow();
     bool limitReached() const;
     void applyScript();
@@ -304,10 +308,17 @@ void Host::enterForeground() {
     app_->applicationWillEnterForeground();
 }
 
+void Host::keepHeroUnhurt() {
+    if (!opt_.unhurt) return;
+    if (LevelLayer* level = LevelLayer::sharedLevelLayer())
+        if (HeroSprite* hero = level->getHeroSprite()) hero->setInvincible(true);
+}
+
 void Host::runHeadless() {
     while (!limitReached()) {
         applyScript();
         if (quit_ || eng::Director::instance().isEnded()) break;
+        keepHeroUnhurt();
         eng::Director::instance().step(kFrame);
     }
     // Events due exactly at the end (a final dump or screenshot) still happen.
@@ -398,6 +409,7 @@ void Host::runWindow() {
             applyScript();
             if (quit_ || eng::Director::instance().isEnded()) break;
             device_->setDrawsOnlyCaptures(i + 1 < steps);
+            keepHeroUnhurt();
             eng::Director::instance().step(kFrame);
         }
         device_->setDrawsOnlyCaptures(false);

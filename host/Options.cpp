@@ -65,6 +65,7 @@ std::string usageText() {
            "  --seconds S        stop after S seconds of game time\n"
            "                     (headless without either: 10 s)\n"
            "  --seed N           seed of the random source (headless default 0)\n"
+           "  --unhurt           the hero ignores every hit (a run without a player plays on)\n"
            "  --assets DIR       asset tree (default: the built tree, assets/ next to kwafe)\n"
            "  --data-dir DIR     writable directory for saves (default: $XDG_DATA_HOME/kwafe\n"
            "                     or ~/.local/share/kwafe)\n"
@@ -96,7 +97,9 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
         };
         std::string v;
         if (a == "--help" || a == "-h") return ParseResult::Help;
-        if (a == "--headless") {
+        if (a == "--unhurt") {
+            out.unhurt = true;
+        } else if (a == "--headless") {
             out.headless = true;
         } else if (a == "--frames") {
             long n = 0;

@@ -31,8 +31,9 @@ struct LevelRun : ::testing::Test {
     }
 };
 
-// Without a player nothing is cut: a boss that closes its story level may leave and end the run,
-// and a boss that stays (the tank parks at the hero once the hero is down) holds the track.
+// Without a player nothing is cut, and the hero (--unhurt) is never brought down to the revive
+// offer: a boss that closes its story level may leave and end the run, and a boss that stays
+// holds the track.
 bool isBoss(int id) { return id == 9 || id == 10 || id == 11 || id >= 20; }
 
 TEST_F(LevelRun, EveryStoryTrackPlaysToItsEndWithMonstersEnteringAndLeaving) {
@@ -41,7 +42,7 @@ TEST_F(LevelRun, EveryStoryTrackPlaysToItsEndWithMonstersEnteringAndLeaving) {
         SCOPED_TRACE("story level " + std::to_string(level));
         TempDir dir;
         const std::string script = dumpScript(dir, kStep, kSeconds);
-        ASSERT_EQ(runKwafe(dir, "--seed 3 --seconds " + std::to_string(kSeconds) + " --level story:" +
+        ASSERT_EQ(runKwafe(dir, "--unhurt --seed 3 --seconds " + std::to_string(kSeconds) + " --level story:" +
                                     std::to_string(level) + " --script '" + script + "'", "data"), 0);
         const std::string log = readFile(dir / "log.txt");
         EXPECT_EQ(log.find("error"), std::string::npos) << log;
@@ -92,7 +93,7 @@ TEST_F(LevelRun, TheSameSeedGivesTheSameMonstersAtTheSameFrames) {
         const std::string script = dumpScript(dir, 5, 40);
         std::string runs[2];
         for (int run = 0; run < 2; ++run) {
-            ASSERT_EQ(runKwafe(dir, std::string("--seed 11 --seconds 41 --level ") + level + " --script '" + script + "'",
+            ASSERT_EQ(runKwafe(dir, std::string("--unhurt --seed 11 --seconds 41 --level ") + level + " --script '" + script + "'",
                                "data" + std::to_string(run)), 0);
             for (int i = 0; i < 8; ++i) {
                 const auto d = readJson(dir / ("d" + std::to_string(i) + ".json"));

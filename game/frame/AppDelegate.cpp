@@ -45,4 +45,9 @@ void AppDelegate::applicationDidEnterBackground() {
 
 void AppDelegate::applicationWillEnterForeground() { eng::Audio::instance().resumeBackgroundMusic(); }
 
-extern "C" void Java_com_zorp_kwafe_pendrix_kwafe_nativecloseApp() { eng::Director::instance().end(); }
+extern "C" void Java_com_zorp_kwafe_pendrix_kwafe_nativecloseApp() {
+    // What the run spent (a revive's diamonds, sprints, covers) is kept when the player leaves
+    // from inside a level.
+    if (HeroConfigData::s_sharedHeroConfigData) HeroConfigData::sharedHeroConfigData()->writeData();
+    eng::Director::instance().end();
+}

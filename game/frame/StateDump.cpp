@@ -47,6 +47,8 @@ const char* stateName(LevelLayer::RunState s) {
         case LevelLayer::RunState::Running: return "running";
         case LevelLayer::RunState::Paused: return "paused";
         case LevelLayer::RunState::Countdown: return "countdown";
+        case LevelLayer::RunState::ReviveOffer: return "revive_offer";
+        case LevelLayer::RunState::Dying: return "dying";
     }
     return "running";
 }

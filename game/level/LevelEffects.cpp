@@ -11,6 +11,7 @@
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Director.h"
 #include "engine/effects/ParticleSystem.h"
+#include "engine/effects/RenderTexture.h"
 #include "engine/platform/Audio.h"
 #include "game/SpriteObject/MonsterSprite.h"
 #include "game/SpriteObject/MySpriteManager.h"
@@ -20,6 +21,7 @@
 #include "game/frame/ToolsFun.h"
 #include "game/level/LevelLayer.h"
 #include "game/level/MapNode.h"
+#include "game/menus/LevelDeadScene.h"
 
 namespace {
 
@@ -152,6 +154,37 @@ void LevelLayer::gameOverDelay() {
     deathHandled_ = true;
     stopParticle();
     if (hero_ && hero_->getMoreScoreState()) updateUI(0, 1, 400 + static_cast<int>(eng::random48() % 300), eng::Vec2());
-    // The revive offer is not built yet: the level runs on with the hero down.
-    eng::log("LevelLayer: the hero is down; the revive offer is not available yet");
+    // The hero holds its last-sprint flag for the whole run, so the offer comes at every death.
+    if (!reviveAllowed_ && !(hero_ && hero_->getDeadSpeedUpState())) return;
+    auto& director = eng::Director::instance();
+    eng::RenderTexture* snapshot = snapshotLevel();
+    if (LevelDeadScene* offer = LevelDeadScene::createWithRender(snapshot)) {
+        runState_ = RunState::ReviveOffer;
+        director.pushScene(offer);
+    } else {
+        eng::logError("LevelLayer: the revive offer could not be built; the hero's death plays out");
+        showHeroDeadEffect(0);
+    }
+}
+
+void LevelLayer::heroRevive(int) {
+    CURRENT_LAYER = 1;
+    reviveAllowed_ = false;
+    deathHandled_ = false;
+    stopParticle();
+    heroReviveSuccess(nullptr);
+}
+
+void LevelLayer::heroReviveSuccess(eng::Node*) {
+    runState_ = RunState::Running;
+    if (!hero_) return;
+    hero_->revive();
+    setSpriteTouchEnabled(true);
+    hero_->changeState(ANI_RUN);
+}
+
+void LevelLayer::showHeroDeadEffect(float) {
+    runState_ = RunState::Dying;
+    stopCollision();
+    if (hero_) hero_->playDeadEffect();
 }

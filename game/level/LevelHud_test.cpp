@@ -182,3 +182,81 @@ TEST_F(LevelHud, SprintOfferByCount) {
 }
 
 }  // namespace
+
+#include "game/menus/LevelDeadScene.h"
+
+namespace {
+
+// What the sprite manager does when a monster runs into the hero.
+void contact(HeroSprite* hero) {
+    if (hero->getHp() <= 0) return;
+    hero->subHp(1);
+    if (hero->getHp() <= 0) {
+        hero->setDeadState(true);
+        hero->heroDeadEffect();
+    }
+}
+
+class LevelDeath : public LevelHud {
+public:
+    // Hits until the hero is down, with the re-entry's invincibility waited out between them.
+    void kill() {
+        while (!hero()->getDeadState()) {
+            contact(hero());
+            frames(121);
+        }
+    }
+    LevelDeadScene* offer() const {
+        return dynamic_cast<LevelDeadScene*>(eng::Director::instance().getRunningScene());
+    }
+};
+
+TEST_F(LevelDeath, DiesRevivesForTwentyDiamondsDiesAgainAndGivesUp) {
+    profile()->diamondTotal = 25;
+    start(0);
+    kill();
+    ASSERT_NE(offer(), nullptr);
+    EXPECT_EQ(level_->getRunState(), LevelLayer::RunState::ReviveOffer);
+    EXPECT_TRUE(level_->getDeathHandled());
+    EXPECT_EQ(CURRENT_LAYER, 0);
+    EXPECT_EQ(level_->heartsShown(), 0);
+    hero()->heroDeadEffect();  // reported again: still one offer
+    level_->gameOverDelay();
+
+    offer()->heroRevive(offer()->getReviveButton());
+    frames(1);
+    EXPECT_EQ(eng::Director::instance().getRunningScene(), scene_);
+    EXPECT_EQ(profile()->diamondTotal, 5);
+    EXPECT_EQ(hero()->getHp(), 3);
+    EXPECT_EQ(level_->heartsShown(), 3);
+    EXPECT_FALSE(level_->getReviveState());
+    EXPECT_FALSE(level_->getDeathHandled());
+    EXPECT_EQ(CURRENT_LAYER, 1);
+    EXPECT_EQ(level_->getRunState(), LevelLayer::RunState::Running);
+    frames(121);
+
+    // The second death opens the offer again; 5 diamonds do not revive.
+    kill();
+    ASSERT_NE(offer(), nullptr);
+    offer()->heroRevive(offer()->getReviveButton());
+    frames(1);
+    ASSERT_NE(offer(), nullptr);
+    EXPECT_EQ(profile()->diamondTotal, 5);
+
+    offer()->timeOut(offer()->getGiveUpButton());
+    frames(1);
+    EXPECT_EQ(eng::Director::instance().getRunningScene(), scene_);
+    EXPECT_EQ(level_->getRunState(), LevelLayer::RunState::Dying);
+    EXPECT_EQ(level_->getThreadState(), THREAD_STOP);
+    EXPECT_EQ(hero()->getCurrentState(), ANI_DEAD);
+    EXPECT_GT(stepUntil([&] { return level_->getStoryShown(); }), 0);
+    EXPECT_FALSE(level_->getGameOverPassState());
+
+    // The spent diamonds reach the saved profile.
+    ASSERT_TRUE(profile()->writeData());
+    HeroConfigData saved;
+    saved.readData();
+    EXPECT_EQ(saved.diamondTotal, 5);
+}
+
+}  // namespace

@@ -203,19 +203,24 @@ void LevelLayer::pauseLevel(eng::Ref*) {
     if (jumpButton_) jumpButton_->setImageNormal();
 }
 
-void LevelLayer::resumeLevel(LevelPause* pauseLayer) {
-    stopParticle();
-    if (pauseLayer) pauseLayer->removeFromParentAndCleanup(true);
-    auto& director = eng::Director::instance();
-    director.resume();
-    runState_ = RunState::Countdown;
-    const eng::Size frame = director.getFrameSize();
+eng::RenderTexture* LevelLayer::snapshotLevel() {
+    const eng::Size frame = eng::Director::instance().getFrameSize();
     eng::RenderTexture* snapshot = eng::RenderTexture::create(int(frame.width), int(frame.height));
     if (snapshot && getParent()) {
         snapshot->begin();
         snapshot->drawNode(getParent());
         snapshot->end();
     }
+    return snapshot;
+}
+
+void LevelLayer::resumeLevel(LevelPause* pauseLayer) {
+    stopParticle();
+    if (pauseLayer) pauseLayer->removeFromParentAndCleanup(true);
+    auto& director = eng::Director::instance();
+    director.resume();
+    runState_ = RunState::Countdown;
+    eng::RenderTexture* snapshot = snapshotLevel();
     if (CountDownLayer* countDown = CountDownLayer::createWithRender(snapshot)) director.pushScene(countDown);
     startCollision();
     setAllTouchNodeEnabled(true);

@@ -23,6 +23,7 @@ class Menu;
 class MenuItemSprite;
 class ParticleSystem;
 class ProgressTimer;
+class RenderTexture;
 class Sprite;
 }
 class ItemSprite;
@@ -35,7 +36,7 @@ struct LevelEvent;
 class LevelLayer : public DrawLines, public eng::Describable, public HeroLevelHooks, public SpriteLevelHooks {
 public:
     // What the run is doing, as the state dump reports it.
-    enum class RunState { Created, Running, Paused, Countdown };
+    enum class RunState { Created, Running, Paused, Countdown, ReviveOffer, Dying };
 
     const char* describeName() const override { return "LevelLayer"; }
 
@@ -146,6 +147,11 @@ public:
     // The hero's last hit point is gone; handled once per life.
     void gameOverDelay() override;
     bool getDeathHandled() const { return deathHandled_; }
+    // The revive was paid: the hero comes back with full hit points and the level goes on.
+    void heroRevive(int tag);
+    void heroReviveSuccess(eng::Node* node);
+    // The player gave up: the collision thread stops and the hero's death plays out.
+    void showHeroDeadEffect(float dt);
     // Revive allowed: true until the first revive.
     bool getReviveState() const { return reviveAllowed_; }
     void setReviveState(bool allowed) { reviveAllowed_ = allowed; }
@@ -235,6 +241,8 @@ private:
     // marked items.
     void detectContacts();
     void hideSprintOffer(bool removeBackground);
+    // A still picture of the level's scene, the window's size, for the overlays to show.
+    eng::RenderTexture* snapshotLevel();
 
     static LevelLayer* s_shared;
     static int s_monsterZOrder;

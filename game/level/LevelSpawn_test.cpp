@@ -420,6 +420,8 @@ TEST_F(Spawn, TheEndlessWalkRestartsAfterTheRoleBeginIndexEveryTwoSeconds) {
     ASSERT_EQ(data.getRoleBeginIndex(), 3);
     level_->useLevelData(&data);
     EXPECT_EQ(level_->getMapNode()->getTrack(), nullptr);
+    // Nothing may end the walk: a hero brought down would open the revive offer.
+    level_->getHeroSprite()->setInvincible(true);
 
     // Which table each 2 s step drew from (-1: an empty step).
     std::vector<int> used;

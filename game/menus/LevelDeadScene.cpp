@@ -1,0 +1,98 @@
+#include "game/menus/LevelDeadScene.h"
+
+#include "engine/base/Log.h"
+#include "engine/content/Menu.h"
+#include "engine/content/MenuItem.h"
+#include "engine/content/Sprite.h"
+#include "engine/core/Describable.h"
+#include "engine/core/Director.h"
+#include "engine/effects/RenderTexture.h"
+#include "game/data/Counts.h"
+#include "game/data/HeroConfigData.h"
+#include "game/frame/GlobalState.h"
+#include "game/frame/ToolsFun.h"
+#include "game/level/LevelLayer.h"
+#include "game/menus/MenuCommon.h"
+
+namespace {
+// The scene's dimmed content, so that the dump names the screen.
+class LevelDeadView : public eng::LayerColor, public eng::Describable {
+public:
+    static LevelDeadView* create(float w, float h) {
+        auto* v = new LevelDeadView();
+        if (!v->initWithColor(eng::Color4B{20, 20, 20, 100}, w, h)) {
+            delete v;
+            return nullptr;
+        }
+        v->autorelease();
+        return v;
+    }
+    const char* describeName() const override { return "LevelDeadScene"; }
+};
+
+eng::Sprite* frameSprite(const char* name) {
+    if (eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(name)) return s;
+    return eng::Sprite::create();
+}
+}  // namespace
+
+LevelDeadScene* LevelDeadScene::createWithRender(eng::RenderTexture* texture) {
+    auto* scene = new LevelDeadScene();
+    if (!scene->initWithRender(texture)) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool LevelDeadScene::initWithRender(eng::RenderTexture* texture) {
+    if (!Scene::init()) return false;
+    CURRENT_LAYER = 0;
+    snapshot_ = texture;
+    const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
+    LevelDeadView* view = LevelDeadView::create(win.width, win.height);
+    if (!view) return false;
+    addChild(view, 1);
+    if (texture) {
+        eng::Sprite* picture = texture->createSprite();
+        picture->setAnchorPoint(eng::Vec2(0, 0));
+        picture->setPosition(0, 0);
+        view->addChild(picture, -1);
+    }
+    eng::Sprite* panel = frameSprite("itemBkg.png");
+    panel->setPosition(win.width / 2, win.height / 2);
+    addChild(panel, 10, kPanelTag);
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    panel->addChild(menu, 1, kPanelTag);
+    const eng::Size p = panel->getContentSize();
+    revive_ = eng::MenuItemSprite::create(frameSprite("gameOverRevive.png"), frameSprite("gameOverReviveSel.png"),
+                                          [this](eng::Ref* s) { heroRevive(s); });
+    revive_->setPosition(p.width * 3 / 4 + 25, p.height * 0.5f - 71);
+    menu->addChild(revive_);
+    giveUp_ = eng::MenuItemSprite::create(frameSprite("gameOverAgain.png"), frameSprite("gameOverAgainSel.png"),
+                                          [this](eng::Ref* s) { timeOut(dynamic_cast<eng::Node*>(s)); });
+    giveUp_->setPosition(p.width / 4 - 25, p.height * 0.5f - 71);
+    menu->addChild(giveUp_);
+    return true;
+}
+
+void LevelDeadScene::heroRevive(eng::Ref* sender) {
+    playTransitionSound();
+    HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
+    if (profile->diamondTotal < kRevivePrice) return;
+    profile->diamondTotal = addCount(profile->diamondTotal, -kRevivePrice);
+    auto* item = dynamic_cast<eng::Node*>(sender);
+    const int tag = item ? item->getTag() : 0;
+    eng::RefPtr<LevelDeadScene> keep(this);
+    eng::Director::instance().popScene();
+    if (LevelLayer* level = LevelLayer::sharedLevelLayer()) level->heroRevive(tag);
+}
+
+void LevelDeadScene::timeOut(eng::Node*) {
+    playTransitionSound();
+    eng::RefPtr<LevelDeadScene> keep(this);
+    eng::Director::instance().popScene();
+    if (LevelLayer* level = LevelLayer::sharedLevelLayer()) level->showHeroDeadEffect(0);
+}
