@@ -3,12 +3,14 @@
 // a pause and a resume.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "game/data/HeroConfigData.h"
 #include "host/TestSupport.h"
 
 namespace host {
@@ -169,6 +171,105 @@ TEST_F(LevelRun, SwipesCutMonstersDownAndAContactCostsAHitPointTheSameWayEveryRu
     EXPECT_EQ(cut2["counters"]["killed"], 2);
     EXPECT_GT(cut2["counters"]["coins_got"].get<int>(), 0);
     EXPECT_GT(cut2["hero"]["money"].get<int>(), cut1["hero"]["money"].get<int>());
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+using namespace host::testing;
+namespace fs = std::filesystem;
+
+// The first dump (of d0, d1, ... at 4 s + i × step) whose level state is `state`; -1 for none.
+int firstDumpIn(const TempDir& dir, const std::string& state, int from = 0) {
+    for (int i = from;; ++i) {
+        const auto d = readJson(dir / ("d" + std::to_string(i) + ".json"));
+        if (!d.is_object()) return -1;
+        if (d["level"].is_object() && d["level"]["state"] == state) return i;
+    }
+}
+
+// The revive offer's buttons on the 440 × 270 panel at the scene's centre.
+constexpr const char* kReviveTap = " tap 535 169\n";
+constexpr const char* kGiveUpTap = " tap 265 169\n";
+
+// A story run without a player: the hero is brought down, revived for 20 of 25 diamonds, brought
+// down again (the offer comes again, the 5 left do not revive) and the player gives up.
+TEST_F(LevelRun, TheHeroDiesRevivesForTwentyDiamondsDiesAgainAndGivesUp) {
+    TempDir dir;
+    constexpr double kStep = 0.5, kUntil = 90;
+    auto run = [&](const std::string& taps) {
+        fs::create_directories(dir / "data");
+        HeroConfigData profile;
+        profile.diamondTotal = 25;
+        std::ofstream(dir / "data" / "HeroConfig.xml") << profile.toXml();
+        std::ofstream script(dir / "s.txt");
+        int i = 0;
+        for (double t = 4; t <= kUntil + 1e-9; t += kStep)
+            script << t << " dump " << (dir / ("d" + std::to_string(i++) + ".json")).string() << "\n";
+        script << taps;
+        script.close();
+        return runKwafe(dir, "--seed 2 --seconds " + std::to_string(kUntil) + " --level story:2 --script '" +
+                                 (dir / "s.txt").string() + "'");
+    };
+    auto at = [&](int dump) { return std::to_string(4 + dump * kStep + 0.25); };
+
+    ASSERT_EQ(run(""), 0);
+    const int first = firstDumpIn(dir, "revive_offer");
+    ASSERT_GE(first, 0) << "the hero was never brought down";
+    auto offer = readJson(dir / ("d" + std::to_string(first) + ".json"));
+    EXPECT_EQ(offer["current_layer"], 0);
+    EXPECT_TRUE(offer["level"]["death_handled"].get<bool>());
+    EXPECT_EQ(offer["level"]["hud"]["hearts_shown"], 0);
+
+    const std::string revive = at(first) + kReviveTap;
+    ASSERT_EQ(run(revive), 0);
+    const auto revived = readJson(dir / ("d" + std::to_string(first + 1) + ".json"));
+    EXPECT_EQ(revived["level"]["state"], "running");
+    EXPECT_EQ(revived["profile"]["diamondTotal"], 5);
+    EXPECT_FALSE(revived["level"]["revive_allowed"].get<bool>());
+    EXPECT_EQ(revived["level"]["hud"]["hearts_shown"], revived["level"]["hero"]["max_hp"]);
+    const int second = firstDumpIn(dir, "revive_offer", first + 1);
+    ASSERT_GE(second, 0) << "the hero was not brought down a second time";
+
+    ASSERT_EQ(run(revive + at(second) + kReviveTap + at(second + 1) + kGiveUpTap), 0);
+    const auto refused = readJson(dir / ("d" + std::to_string(second + 1) + ".json"));
+    EXPECT_EQ(refused["level"]["state"], "revive_offer");  // 5 diamonds do not revive
+    EXPECT_EQ(refused["profile"]["diamondTotal"], 5);
+    const int dying = firstDumpIn(dir, "dying", second);
+    ASSERT_GE(dying, 0);
+    bool ended = false;
+    for (int i = dying;; ++i) {
+        const auto d = readJson(dir / ("d" + std::to_string(i) + ".json"));
+        if (!d.is_object()) break;
+        ended = ended || d["level"]["ended"].get<bool>();
+    }
+    EXPECT_TRUE(ended);
+}
+
+// Endless mode without a player: while nothing is killed the score rises 10 points a second.
+TEST_F(LevelRun, TheEndlessScoreCountsTenPointsASecond) {
+    TempDir dir;
+    const std::string script = dumpScript(dir, 1, 34);
+    ASSERT_EQ(runKwafe(dir, "--unhurt --seed 4 --seconds 35 --level endless --script '" + script + "'"), 0);
+    int quiet = 0;
+    nlohmann::json last;
+    for (int i = 0;; ++i) {
+        const auto d = readJson(dir / ("d" + std::to_string(i) + ".json"));
+        if (!d.is_object()) break;
+        const auto& l = d["level"];
+        if (!l.is_object() || l["state"] != "running") continue;
+        EXPECT_EQ(l["hud"]["score"], l["hero"]["score"]);
+        if (last.is_object() && last["counters"]["killed"] == l["counters"]["killed"] &&
+            !l["hero"]["speed_up"].get<bool>() && !last["hero"]["speed_up"].get<bool>()) {
+            EXPECT_NEAR(l["hero"]["score"].get<int>() - last["hero"]["score"].get<int>(), 10, 1) << "at dump " << i;
+            ++quiet;
+        }
+        last = l;
+    }
+    EXPECT_GE(quiet, 10);
 }
 
 }  // namespace

@@ -141,6 +141,8 @@ void MapNode::addMapInitSpeed(float step) {
     BkgNode& ground = layers_[kGroundLayer];
     if (ground.baseSpeed > kMaxGroundBaseSpeed) return;
     ground.baseSpeed = int(float(ground.baseSpeed) + step);
+    // The level it scrolls for shows the speed-up banner.
+    if (auto* level = dynamic_cast<LevelLayer*>(getParent())) level->showAddSpeedTip(false);
     ground.speed = ground.baseSpeed;
 }
 
