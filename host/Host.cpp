@@ -342,7 +342,12 @@ int Host::fingerId(SDL_FingerID finger, bool create) {
 void Host::handleEvent(const SDL_Event& e) {
     auto& d = eng::Director::instance();
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            // Closing the window is the phone's closing of the activity: the game's own close
+            // entry saves what the run has spent before the program ends.
+            Java_com_zorp_kwafe_pendrix_kwafe_nativecloseApp();
+            quit_ = true;
+            break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) d.keyBack();
             if (!e.key.repeat && e.key.keysym.sym == SDLK_SPACE) jumpKey(true);
