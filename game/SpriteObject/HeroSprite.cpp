@@ -68,8 +68,7 @@ bool HeroSprite::init() {
 }
 
 bool HeroSprite::onStoryLevel(int level) const {
-    const HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
-    return profile->gameMode == 0 && profile->currentLevel == level;
+    return HeroConfigData::sharedHeroConfigData()->storyLevelInPlay() == level;
 }
 
 void HeroSprite::initDataWithId(int id) {

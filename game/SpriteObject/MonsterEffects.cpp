@@ -47,11 +47,6 @@ void addShadow(eng::Node* parent, const eng::Size& size) {
     shadow->runAction(forever(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0.5f), eng::ScaleTo::create(0.2f, 0.4f))));
 }
 
-int storyLevelNow() {
-    const HeroConfigData* p = HeroConfigData::sharedHeroConfigData();
-    return p->gameMode.load() == 0 ? p->currentLevel : -1;
-}
-
 void play(const char* sound) { eng::Audio::instance().playEffect(sound); }
 
 }  // namespace
@@ -263,7 +258,7 @@ void MonsterSprite::animationEvent(eng::Armature*, eng::MovementEventType type, 
 void MonsterSprite::changeArmatureMonsterAction(int index) {
     if (!armature_ || index < 0 || index > 2) return;
     armature_->stopAllActions();
-    const int level = storyLevelNow();
+    const int level = storyLevel();
     const bool quick = monsterId_ == 20 ? (level == 6 || level == 7) : (level == 5 || level == 7);
     const char* name = (monsterId_ == 20 ? gMonster20ActionName : gMonster21ActionName)[index];
     armature_->getAnimation()->play(name, -1, quick ? 60 : 100, -1);
@@ -272,7 +267,7 @@ void MonsterSprite::changeArmatureMonsterAction(int index) {
 void MonsterSprite::shootMonsterById(int id) {
     const float sy = gScaleY;
     const Vec2 at = getPosition();
-    const int level = storyLevelNow();
+    const int level = storyLevel();
     if (level == 5 || level == 6 || level == 7) {
         if (monsterId_ == 20) {
             for (int i = 0; i < 3; ++i) spawnProjectile(id, 7, 100, at - Vec2(0, 140 * sy * static_cast<float>(i)));
@@ -318,8 +313,7 @@ void MonsterSprite::subHp(float damage) {
     else if (p > 20 && p < 50) drawDamageEffect(1);
     else if (p < 20) drawDamageEffect(2);
 
-    const HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
-    if (hp_ <= 9 && monsterId_ == 20 && profile->currentLevel == 0 && profile->gameMode.load() == 0) {
+    if (hp_ <= 9 && monsterId_ == 20 && onStoryLevel(0)) {
         // That boss cannot be killed: the fight ends with the story screen.
         hp_ = 9;
         dectCollision_ = false;

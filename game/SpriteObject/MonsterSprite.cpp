@@ -152,10 +152,7 @@ void MonsterSprite::initMonsterData(const MonsterData* def, SpriteLevelHooks* ho
 
 bool MonsterSprite::onStoryLevel(int level) const { return storyLevel() == level; }
 
-int MonsterSprite::storyLevel() const {
-    const HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
-    return profile->gameMode == 0 ? profile->currentLevel : -1;
-}
+int MonsterSprite::storyLevel() const { return HeroConfigData::sharedHeroConfigData()->storyLevelInPlay(); }
 
 int MonsterSprite::bossHitPoints(int id, int level, int definitionHp) {
     switch (id) {

@@ -42,6 +42,9 @@ public:
     // character's when it is owned, else the lowest owned character's (logged). The selection
     // itself may name a character that is only browsed in the store.
     int heroRecordIndex() const;
+    // The story level being played: currentLevel in story mode, −1 in the other modes (where
+    // currentLevel still holds the last story level chosen).
+    int storyLevelInPlay() const { return gameMode.load() == 0 ? currentLevel : -1; }
 
     // Saved fields, in file order.
     std::string userId = "-1";
