@@ -53,6 +53,8 @@ public:
         eng::Director::instance().getScheduler().setTimeScale(1);
         eng::UserDefault::instance().reset();
         ToolsFun::releaseTools();
+        // The profile read here must not outlive the stage: a later test would find it made.
+        HeroConfigData::releaseHeroConfigData();
     }
 
     static HeroConfigData* profile() { return HeroConfigData::sharedHeroConfigData(); }
