@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlRenderDevice.h"
+#include "host/FrameStats.h"
 #include "host/Script.h"
 #include "host/StepClock.h"
 #include "host/StateDump.h"
@@ -71,6 +73,7 @@ private:
     Options opt_;
     std::unique_ptr<eng::Application> app_;
     std::unique_ptr<eng::Recorder> recorder_;  // only for runs that dump their state
+    std::unique_ptr<FrameStats> stats_;        // --stats: made before the first frame
     eng::SdlRenderDevice* device_ = nullptr;  // owned by the director
     SDL_Window* window_ = nullptr;
     SDL_Renderer* windowRenderer_ = nullptr;
@@ -113,6 +116,7 @@ bool Host::setUp() {
     }
     // The sounds and messages of the state dump; a plain window session keeps no history.
     if (opt_.headless || !opt_.dump.empty() || !opt_.script.empty()) recorder_ = std::make_unique<eng::Recorder>();
+    if (opt_.stats) stats_ = std::make_unique<FrameStats>();
     if (opt_.seconds) limitSeconds_ = *opt_.seconds;
     else if (opt_.headless && !opt_.frames) limitSeconds_ = kDefaultHeadlessSeconds;
 
@@ -171,8 +175,9 @@ bool Host::openWindow() {
         eng::logError("kwafe: cannot draw into the window: %s", SDL_GetError());
         return false;
     }
+    // The loop presents the frame itself, after its frame time is taken: under vsync presenting
+    // waits for the display, which is not the game's time.
     auto dev = std::make_unique<eng::SdlRenderDevice>(windowRenderer_);
-    dev->setPresents(true);
     device_ = dev.get();
     eng::Director::instance().setRenderDevice(std::move(dev));
     int w = 0, h = 0;
@@ -225,6 +230,7 @@ int Host::run() {
 
     if (!opt_.screenshot.empty()) screenshot(opt_.screenshot);
     if (!opt_.dump.empty()) writeStateDump(opt_.dump);
+    if (stats_) std::printf("%s\n", stats_->report().c_str());
     tearDown();
     SDL_Quit();
     return 0;
@@ -315,11 +321,14 @@ void Host::keepHeroUnhurt() {
 }
 
 void Host::runHeadless() {
+    using Clock = std::chrono::steady_clock;
     while (!limitReached()) {
+        const auto start = Clock::now();
         applyScript();
         if (quit_ || eng::Director::instance().isEnded()) break;
         keepHeroUnhurt();
         eng::Director::instance().step(kFrame);
+        if (stats_) stats_->record(Clock::now() - start);
     }
     // Events due exactly at the end (a final dump or screenshot) still happen.
     if (!quit_ && !eng::Director::instance().isEnded()) applyScript();
@@ -404,20 +413,28 @@ void Host::runWindow() {
     StepClock clock;
     auto last = Clock::now();
     while (!limitReached()) {
+        // A displayed frame's time: its events, its steps and its drawing, up to presenting.
+        const auto start = Clock::now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
         if (quit_) break;
         auto now = Clock::now();
         int steps = clock.advance(std::chrono::duration<double>(now - last).count());
         last = now;
+        bool drawn = false;
         for (int i = 0; i < steps && !limitReached(); ++i) {
             applyScript();
             if (quit_ || eng::Director::instance().isEnded()) break;
-            device_->setDrawsOnlyCaptures(i + 1 < steps);
+            drawn = i + 1 == steps;
+            device_->setDrawsOnlyCaptures(!drawn);
             keepHeroUnhurt();
             eng::Director::instance().step(kFrame);
         }
         device_->setDrawsOnlyCaptures(false);
+        if (drawn) {
+            if (stats_) stats_->record(Clock::now() - start);
+            SDL_RenderPresent(windowRenderer_);
+        }
         // Without vsync (or with nothing due) wait for the next step rather than spin.
         if (double wait = clock.untilNextStep(); wait > 0.001) SDL_Delay(Uint32(wait * 1000));
     }

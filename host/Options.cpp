@@ -80,6 +80,8 @@ std::string usageText() {
            "  --level L          after the logo, start a level as the store's start would:\n"
            "                     story:N (N 0-7), challenge:B-S (B 0-7, S 0-3) or endless;\n"
            "                     no lock is checked, nothing is saved until the game saves\n"
+           "  --stats            at exit, print frame time percentiles (p50, p90, p99, max)\n"
+           "                     and the frames over 16.7 ms and over 700 ms\n"
            "  --help             this text\n";
 }
 
@@ -99,6 +101,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--unhurt") {
             out.unhurt = true;
+        } else if (a == "--stats") {
+            out.stats = true;
         } else if (a == "--headless") {
             out.headless = true;
         } else if (a == "--frames") {

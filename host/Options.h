@@ -25,6 +25,7 @@ struct Options {
     std::string screenshot;
     std::optional<LevelChoice> level;
     bool unhurt = false;  // the hero ignores every hit (runs without a player that play a track out)
+    bool stats = false;   // frame time percentiles and slow-frame counts printed at exit
 };
 
 // Reads "story:N" (N 0-7), "challenge:B-S" (B 0-7, S 0-3) or "endless"; false when it is none.

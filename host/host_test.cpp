@@ -68,7 +68,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     const char* help[] = {"kwafe", "--frames", "3", "--help"};
     EXPECT_EQ(parseOptions(4, help, o, err), ParseResult::Help);
     for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--assets", "--data-dir", "--script",
-                            "--dump", "--screenshot", "--level"})
+                            "--dump", "--screenshot", "--level", "--stats"})
         EXPECT_NE(usageText().find(opt), std::string::npos) << opt;
 }
 

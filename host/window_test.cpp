@@ -35,7 +35,7 @@ kwafe=$2
 # runs at random. The picture is the same; no GL library is loaded at all.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-"$kwafe" --data-dir "$dir/data" --script "$dir/script.txt" --dump "$dir/end.json" >"$dir/out.txt" 2>"$dir/log.txt" &
+"$kwafe" --data-dir "$dir/data" --script "$dir/script.txt" --dump "$dir/end.json" --stats >"$dir/out.txt" 2>"$dir/log.txt" &
 pid=$!
 say() { echo "$*" >>"$dir/driver.txt"; }
 wait_top() {  # wait_top CLASS: until the dumped state has CLASS on top
@@ -109,6 +109,10 @@ TEST(HostWindow, UnderAVirtualDisplayTheMenuAnswersAClickAndEscapeQuits) {
     // no time), whatever the real frame times were.
     const double frames = end["frame"].get<double>();
     EXPECT_NEAR(end["time"].get<double>(), (frames - 1) * double(1.0f / 60.0f), 1e-6) << end["time"];
+    // --stats: the displayed frames' times, printed at exit.
+    const std::string out = readFile(dir / "out.txt");
+    EXPECT_NE(out.find("kwafe: frame times of "), std::string::npos) << out;
+    EXPECT_NE(out.find("over 16.7 ms: "), std::string::npos) << out;
     if (::testing::Test::HasFailure()) scratch.keep();
 }
 
