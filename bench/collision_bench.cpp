@@ -12,17 +12,7 @@
 #include <memory>
 #include <thread>
 
-#include "engine/base/Random.h"
-#include "engine/base/ScratchDir.h"
-#include "engine/content/SpriteFrameCache.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scene.h"
-#include "engine/platform/FileUtils.h"
-#include "game/SpriteObject/HeroSprite.h"
-#include "game/SpriteObject/MySpriteManager.h"
-#include "game/data/HeroConfigData.h"
-#include "game/frame/GlobalState.h"
-#include "game/frame/ToolsFun.h"
+#include "bench/BenchStage.h"
 
 namespace {
 
@@ -37,48 +27,22 @@ double cpuSeconds(clockid_t clock) {
 
 // A level's worth of actors standing in the play area, away from the hero.
 struct Stage {
-    eng::ScratchDir scratch{"kwafe-collision-bench"};
-    QuietSpriteLevelHooks hooks;
-    std::unique_ptr<MySpriteManager> manager;
+    bench::Engine engine{"kwafe-collision-bench", std::make_unique<eng::NullRenderDevice>()};
+    bench::ActorStage actors{{"heroSprites/heroItem1B.plist", "monsters/monsterImages.plist"}};
+    std::unique_ptr<MySpriteManager>& manager = actors.manager;
 
     Stage() {
-        eng::FileUtils::instance().setAssetRoot(KWAFE_BUILD_DIR "/assets");
-        eng::FileUtils::instance().setWritablePath(scratch.str());
-        auto& d = eng::Director::instance();
-        d.reset();
-        d.setRenderDevice(std::make_unique<eng::NullRenderDevice>());
-        eng::seedRandom(42);
-        HeroConfigData::sharedHeroConfigData()->gameMode = 0;
-        ToolsFun::sharedTools();
-        for (const char* sheet : {"heroSprites/heroItem1B.plist", "monsters/monsterImages.plist"})
-            eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
-        eng::Scene* scene = eng::Scene::create();
-        eng::Node* map = eng::Node::create();
-        scene->addChild(map);
-        d.runWithScene(scene);
-        d.step(1.0f / 60);
-
-        HeroSprite* hero = HeroSprite::createHeroById(1);
-        hero->setPosition(350 * gScaleY, hero->getMinHeight() * gScaleY);
-        map->addChild(hero, 2001);
-        hero->release();
-        hooks.hero = hero;
-        manager = std::make_unique<MySpriteManager>(&hooks);
         const int kinds[] = {0, 1, 7, 8, 12, 13};
         for (int i = 0; i < 40; ++i) {
             MonsterSprite* m = manager->createMonsterById(kinds[i % 6]);
-            map->addChild(m, 2);
+            actors.map->addChild(m, 2);
             m->setPosition(float(420 + i % 8 * 45), float(60 + i / 8 * 80));
         }
         for (int i = 0; i < 50; ++i) {
             ItemSprite* coin = manager->createItemById(0);
-            map->addChild(coin, 2);
+            actors.map->addChild(coin, 2);
             coin->setPosition(float(400 + i % 10 * 38), float(40 + i / 10 * 90));
         }
-    }
-    ~Stage() {
-        manager.reset();
-        eng::Director::instance().reset();
     }
 };
 

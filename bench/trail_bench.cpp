@@ -9,17 +9,12 @@
 #include <cmath>
 #include <memory>
 #include <utility>
-#include <vector>
 
-#include "engine/base/ScratchDir.h"
+#include "bench/BenchStage.h"
 #include "engine/core/Director.h"
-#include "engine/content/TextureCache.h"
-#include "engine/core/Scene.h"
 #include "engine/effects/ParticleSystem.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/sdl/SdlRenderDevice.h"
 #include "game/SpriteObject/DrawLines.h"
-#include "game/data/HeroConfigData.h"
 
 namespace {
 
@@ -39,59 +34,41 @@ Vec2 fingerAt(int i, long move) {
 
 template <class Device>
 void runTrails(benchmark::State& state, std::unique_ptr<Device> device) {
-    ScratchDir scratch("kwafe-trail-bench");
-    FileUtils::instance().setAssetRoot(KWAFE_BUILD_DIR "/assets");
-    FileUtils::instance().setWritablePath(scratch.str());
-    auto& d = Director::instance();
-    d.reset();
     Device& dev = *device;
-    d.setRenderDevice(std::move(device));
-    // Textures are the device's own: none cached by a run on another device.
-    TextureCache::instance().removeAllTextures();
-    {
-        Scene* scene = Scene::create();
-        d.runWithScene(scene);
-        d.step(1.0f / 60.0f);
-        DrawLines* layer = DrawLines::create();
-        layer->setParticle(int(state.range(0)));
-        layer->setTouchEnabled(true);
-        scene->addChild(layer);
+    bench::Engine engine("kwafe-trail-bench", std::move(device));
+    if (!engine.ready(state)) return;
+    auto& d = Director::instance();
+    Scene* scene = Scene::create();
+    d.runWithScene(scene);
+    d.step(bench::kFrame);
+    DrawLines* layer = DrawLines::create();
+    layer->setParticle(int(state.range(0)));
+    layer->setTouchEnabled(true);
+    scene->addChild(layer);
 
-        long move = 0;
-        auto fingers = [&] {
-            std::vector<std::pair<int, Vec2>> f;
-            for (int i = 0; i < kLineCountMax; ++i) f.push_back({i, d.convertToUI(fingerAt(i, move))});
-            return f;
-        };
-        d.handleTouches(TouchDispatcher::Phase::Began, fingers());
-        // Three move events a frame outgrow the erasure (one point a frame), so the trails stay
-        // at their 16 points.
-        auto oneFrame = [&] {
-            for (int m = 0; m < 3; ++m, ++move) d.handleTouches(TouchDispatcher::Phase::Moved, fingers());
-            d.step(1.0f / 60.0f);
-        };
-        // Full trails and particle pools before measuring.
-        for (int i = 0; i < 60; ++i) oneFrame();
-        const long before = drawCount(dev);
-        const auto start = std::chrono::steady_clock::now();
-        for (auto _ : state) oneFrame();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (seconds > 0) state.counters["x_realtime"] = double(state.iterations()) / 60.0 / seconds;
-        state.counters[drawCountName(dev)] = double(drawCount(dev) - before) / double(state.iterations());
-        int live = 0, points = 0;
-        for (const auto& t : layer->getTrailStates()) {
-            live += t.live;
-            points += t.points;
-        }
-        unsigned particles = 0;
-        for (size_t i = 0; i < layer->getParticleCount(); ++i) particles += layer->getParticle(i)->getParticleCount();
-        state.counters["live_trails"] = live;
-        state.counters["trail_points"] = points;
-        state.counters["particles"] = particles;
-        d.reset();
+    bench::Fingers fingers(fingerAt, 0);
+    fingers.down();
+    auto oneFrame = [&] {
+        fingers.moves();
+        d.step(bench::kFrame);
+    };
+    // Full trails and particle pools before measuring.
+    for (int i = 0; i < 60; ++i) oneFrame();
+    const long before = drawCount(dev);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) oneFrame();
+    bench::realtimeCounter(state, double(state.iterations()), start);
+    state.counters[drawCountName(dev)] = double(drawCount(dev) - before) / double(state.iterations());
+    int live = 0, points = 0;
+    for (const auto& t : layer->getTrailStates()) {
+        live += t.live;
+        points += t.points;
     }
-    d.setRenderDevice(nullptr);
-    HeroConfigData::releaseHeroConfigData();
+    unsigned particles = 0;
+    for (size_t i = 0; i < layer->getParticleCount(); ++i) particles += layer->getParticle(i)->getParticleCount();
+    state.counters["live_trails"] = live;
+    state.counters["trail_points"] = points;
+    state.counters["particles"] = particles;
 }
 
 void BM_TrailsNullDevice(benchmark::State& state) { runTrails(state, std::make_unique<NullRenderDevice>()); }
