@@ -1,5 +1,6 @@
 #include "bench/BenchStage.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/sdl/SdlRenderDevice.h"
 #include "game/SpriteObject/HeroSprite.h"
 #include "game/data/HeroConfigData.h"
 #include "game/frame/GlobalState.h"
@@ -198,8 +200,12 @@ void Fingers::moves() {
 
 // --- a level ---------------------------------------------------------------------------------
 
-LevelLayer* enterLevel(int mode, int level, int knife) {
-    auto& d = eng::Director::instance();
+eng::Vec2 swipeCircles(int i, long f) {
+    const float a = float(f) * 0.15f + float(i) * 1.3f;
+    return eng::Vec2(300 + 100 * float(i) + 60 * std::cos(a), 180 + 40 * float(i % 3) + 60 * std::sin(a));
+}
+
+void startLevelEntry(int mode, int level, int knife) {
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/mainUi/maniUi.plist");
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
     hero->gameMode = mode;
@@ -208,9 +214,27 @@ LevelLayer* enterLevel(int mode, int level, int knife) {
     gMapId = -1;
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(LoadingLayer::create(), 1);
-    d.runWithScene(scene);
-    for (int i = 0; i < 240 && !LevelLayer::sharedLevelLayer(); ++i) d.step(kFrame);
+    eng::Director::instance().runWithScene(scene);
+}
+
+LevelLayer* enterLevel(int mode, int level, int knife) {
+    startLevelEntry(mode, level, knife);
+    for (int i = 0; i < 240 && !LevelLayer::sharedLevelLayer(); ++i) eng::Director::instance().step(kFrame);
     return LevelLayer::sharedLevelLayer();
+}
+
+void stepUnhurt() {
+    if (LevelLayer* level = LevelLayer::sharedLevelLayer())
+        if (HeroSprite* hero = level->getHeroSprite()) hero->setInvincible(true);
+    eng::Director::instance().step(kFrame);
+}
+
+std::unique_ptr<eng::RenderDevice> makeDevice(int kind) {
+    if (kind == 0) return std::make_unique<eng::NullRenderDevice>();
+    auto dev = std::make_unique<eng::SdlRenderDevice>(800, 480);
+    if (!dev->isValid()) return nullptr;
+    dev->setDrawsOnlyCaptures(kind == 1);
+    return dev;
 }
 
 void realtimeCounter(benchmark::State& state, double frames, std::chrono::steady_clock::time_point start) {

@@ -104,10 +104,22 @@ private:
     long move_ = 0;
 };
 
-// Enters a level as the store's start does: the loading screen on a scene of its own, stepped
-// until the level controller is up (mode 0 story, 1 challenge, 2 endless). Null when it did not
-// come up within four seconds of game time.
+// Five circles of 60 points around spots spread over the right half of the screen, where the
+// monsters come in.
+eng::Vec2 swipeCircles(int finger, long move);
+
+// Starts a level entry as the store's start does: the loading screen on a scene of its own
+// (mode 0 story, 1 challenge, 2 endless); the director has not stepped it yet.
+void startLevelEntry(int mode, int level, int knife);
+// startLevelEntry, then steps until the level controller is up. Null when it did not come up
+// within four seconds of game time.
 LevelLayer* enterLevel(int mode, int level, int knife);
+// One 1/60 s step with the level's hero kept unhurt, as `kwafe --unhurt` runs.
+void stepUnhurt();
+
+// 0 the null device; the SDL software renderer on 800 x 480 drawing only captures (1, as
+// `kwafe --headless` does) or every frame (2). Null when SDL has no renderer.
+std::unique_ptr<eng::RenderDevice> makeDevice(int kind);
 
 // How many times faster than real time at 60 fps `frames` frames were made since `start`.
 void realtimeCounter(benchmark::State& state, double frames, std::chrono::steady_clock::time_point start);

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <memory>
 
 #include "bench/BenchStage.h"
@@ -15,12 +14,6 @@
 #include "game/level/LevelLayer.h"
 
 namespace {
-
-// Finger i's point at move f: circles of 60 points around spots spread over the right half.
-eng::Vec2 fingerAt(int i, long f) {
-    const float a = float(f) * 0.15f + float(i) * 1.3f;
-    return eng::Vec2(300 + 100 * float(i) + 60 * std::cos(a), 180 + 40 * float(i % 3) + 60 * std::sin(a));
-}
 
 template <class Device>
 void runLevel(benchmark::State& state, std::unique_ptr<Device> device) {
@@ -33,7 +26,7 @@ void runLevel(benchmark::State& state, std::unique_ptr<Device> device) {
         return;
     }
     auto& d = eng::Director::instance();
-    bench::Fingers fingers(fingerAt, 1);
+    bench::Fingers fingers(bench::swipeCircles, 1);
     fingers.down();
     auto frame = [&] {
         fingers.moves();

@@ -1,0 +1,189 @@
+// The game's own endless level, entered through the loading screen on the built asset tree, the
+// hero kept unhurt (as `kwafe --unhurt`) so a run without a player goes on:
+//   BM_EndlessPeakFrame*   the engine thread's frame step at the busiest: the level's own spawns
+//                          plus 40 monsters of every ordinary kind and 50 coins kept level
+//                          (bench::ActorLoad, through the level's own coin path), five fingers
+//                          swiping with their trails and particles; null device and SDL software
+//                          renderer side by side
+//   BM_EndlessRun/D        a minute of game time, no input: game seconds per wall second with the
+//                          null device (D 0), the SDL renderer drawing only captures as
+//                          `kwafe --headless` does (1), and drawing every frame (2)
+//   BM_LevelEntry          a cold entry, split: the definition tables, the loading screen's images,
+//                          the level's build and its first frame (drawn by the SDL renderer)
+// The level's memory is measured in a process of its own: level_memory_bench.cpp.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "bench/BenchStage.h"
+#include "engine/content/Animation.h"
+#include "engine/content/SpriteFrameCache.h"
+#include "engine/content/TextureCache.h"
+#include "engine/core/Director.h"
+#include "engine/effects/Armature.h"
+#include "engine/effects/ParticleSystem.h"
+#include "game/data/DataInitial.h"
+#include "game/data/LevelData.h"
+#include "game/frame/LoadingLayer.h"
+#include "game/level/LevelLayer.h"
+#include "game/level/MapNode.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kEndless = 2;
+constexpr int kKnife = 3;  // a knife with trail particles
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+using bench::makeDevice;
+using bench::stepUnhurt;
+
+// --- the busiest frame -----------------------------------------------------------------------
+
+void runPeakFrame(benchmark::State& state, int deviceKind) {
+    auto device = makeDevice(deviceKind);
+    if (!device) {
+        state.SkipWithError("no SDL software renderer");
+        return;
+    }
+    bench::Engine engine("kwafe-endless-bench", std::move(device), 3);
+    if (!engine.ready(state)) return;
+    LevelLayer* level = bench::enterLevel(kEndless, 0, kKnife);
+    if (!level || !level->getSpriteManager()) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    bench::ActorLoad load(*level->getSpriteManager(), level->getMapNode(), level->getHeroSprite(),
+                          [level](eng::Vec2 at) { return level->createItem(0, 1, at); });
+    load.fill();
+    bench::Fingers fingers(bench::swipeCircles, 1);
+    fingers.down();
+    auto frame = [&] {
+        fingers.moves();
+        stepUnhurt();
+        load.keepLevel();
+    };
+    // Full trails and particle pools, the level's own spawns under way.
+    for (int i = 0; i < 120; ++i) frame();
+    const long before = load.spawned();
+    const auto start = Clock::now();
+    for (auto _ : state) frame();
+    bench::realtimeCounter(state, double(state.iterations()), start);
+    state.counters["respawns_per_frame"] = double(load.spawned() - before) / double(state.iterations());
+    state.counters["monsters"] = double(load.monsters());
+    state.counters["items"] = double(load.items());
+    size_t live = 0;
+    for (const auto& [id, line] : level->getLines()) live += line->pointCount >= 3;
+    unsigned particles = 0;
+    for (size_t i = 0; i < level->getParticleCount(); ++i) particles += level->getParticle(i)->getParticleCount();
+    state.counters["trails"] = double(live);
+    state.counters["trail_particles"] = double(particles);
+    fingers.up();
+}
+
+void BM_EndlessPeakFrameNullDevice(benchmark::State& state) { runPeakFrame(state, 0); }
+BENCHMARK(BM_EndlessPeakFrameNullDevice)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_EndlessPeakFrameSdlSoftware(benchmark::State& state) { runPeakFrame(state, 2); }
+BENCHMARK(BM_EndlessPeakFrameSdlSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- simulation speed ------------------------------------------------------------------------
+
+void BM_EndlessRun(benchmark::State& state) {
+    auto device = makeDevice(int(state.range(0)));
+    if (!device) {
+        state.SkipWithError("no SDL software renderer");
+        return;
+    }
+    bench::Engine engine("kwafe-endless-run-bench", std::move(device), 5);
+    if (!engine.ready(state)) return;
+    if (!bench::enterLevel(kEndless, 0, kKnife)) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    constexpr int kFrames = 3600;
+    double wall = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int f = 0; f < kFrames; ++f) stepUnhurt();
+        wall += msSince(start) / 1000;
+    }
+    if (wall > 0) state.counters["game_s_per_s"] = double(state.iterations()) * kFrames / 60.0 / wall;
+    if (LevelLayer* level = LevelLayer::sharedLevelLayer())
+        state.counters["monsters_met"] = double(level->getCountMonsterAppear());
+}
+BENCHMARK(BM_EndlessRun)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- level entry -----------------------------------------------------------------------------
+
+// Lets go of the last entry's level and of every image and sheet, so the next entry is cold.
+void forgetLevel() {
+    eng::Director::instance().reset();
+    eng::TextureCache::instance().removeAllTextures();
+    eng::AnimationCache::instance().removeAllAnimations();
+    eng::SpriteFrameCache::instance().removeSpriteFrames();
+    eng::ArmatureDataManager::instance().removeAll();
+}
+
+void BM_LevelEntry(benchmark::State& state) {
+    auto device = makeDevice(2);
+    if (!device) {
+        state.SkipWithError("no SDL software renderer");
+        return;
+    }
+    bench::Engine engine("kwafe-entry-bench", std::move(device), 7);
+    if (!engine.ready(state)) return;
+    auto& d = eng::Director::instance();
+    double tables = 0, images = 0, build = 0, first = 0, frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetLevel();
+        state.ResumeTiming();
+        // The game reads its tables once per process (the loading thread's first entry); here
+        // they are read afresh, as that first entry does.
+        auto t = Clock::now();
+        {
+            DataInitial data(true);
+            LevelData levels(true);
+            benchmark::DoNotOptimize(&data);
+            benchmark::DoNotOptimize(&levels);
+        }
+        tables += msSince(t);
+
+        t = Clock::now();
+        bench::startLevelEntry(kEndless, 0, kKnife);
+        const unsigned long frame0 = d.getTotalFrames();
+        auto imagesIn = [] {
+            const LoadingLayer* l = LoadingLayer::current();
+            return l && l->loadedCount() == int(l->imageList().size());
+        };
+        for (int i = 0; i < 240 && !imagesIn() && !LevelLayer::sharedLevelLayer(); ++i) d.step(bench::kFrame);
+        images += msSince(t);
+
+        t = Clock::now();
+        for (int i = 0; i < 240 && !LevelLayer::sharedLevelLayer(); ++i) d.step(bench::kFrame);
+        build += msSince(t);
+        if (!LevelLayer::sharedLevelLayer()) {
+            state.SkipWithError("the level did not start");
+            return;
+        }
+        frames += double(d.getTotalFrames() - frame0);
+
+        t = Clock::now();
+        d.step(bench::kFrame);
+        first += msSince(t);
+    }
+    const double n = double(state.iterations());
+    state.counters["tables_ms"] = tables / n;
+    state.counters["images_ms"] = images / n;
+    state.counters["build_ms"] = build / n;
+    state.counters["first_frame_ms"] = first / n;
+    state.counters["loading_frames"] = frames / n;
+}
+BENCHMARK(BM_LevelEntry)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
