@@ -390,6 +390,8 @@ void SdlRenderDevice::forget(SDL_Texture* texture) {
 
 void SdlRenderDevice::fillRect(const Rect& r, Color4B c, BlendMode blend) {
     if (!renderer_) return;
+    // As drawTriangles: outside a target this is the frame, not drawn in this mode.
+    if (drawsOnlyCaptures_ && targets_.empty()) return;
     if (blend != BlendMode::Alpha) {
         RenderDevice::fillRect(r, c, blend);  // see flush(): additive fills stay triangles
         return;

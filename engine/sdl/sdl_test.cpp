@@ -148,6 +148,28 @@ TEST_F(SdlDeviceTest, CaptureDrawsOffScreenWithoutTouchingTheOutput) {
     std::remove(png.c_str());
 }
 
+// A device that draws only captures hands nothing of a frame to SDL, fills included (a dimming
+// layer over a menu cost a full-screen blend every headless frame); inside a capture it draws all.
+TEST_F(SdlDeviceTest, DrawingOnlyCapturesSkipsTheFramesTrianglesAndFills) {
+    auto red = solid(2, 2, {255, 0, 0, 255});
+    auto draw = [&] {
+        quad(red.get(), Rect(0, 0, 10, 10), {255, 255, 255, 255});
+        dev.fillRect(Rect(0, 0, 800, 480), {0, 0, 0, 128}, BlendMode::Alpha);
+    };
+    dev.setDrawsOnlyCaptures(true);
+    dev.beginFrame({0, 0, 255, 255});
+    draw();
+    dev.endFrame();
+    EXPECT_EQ(dev.geometryCalls(), 0);
+    EXPECT_EQ(dev.fillCalls(), 0);
+    DecodedImage shot = dev.capture(800, 480, {0, 0, 0, 255}, [&] { draw(); });
+    EXPECT_EQ(dev.fillCalls(), 1);
+    EXPECT_GE(dev.geometryCalls(), 1);
+    ASSERT_EQ(shot.width, 800);
+    EXPECT_NEAR(at(shot, 5, 5).r, 128, 1);  // red under half-black
+    EXPECT_EQ(at(shot, 400, 240), (Color4B{0, 0, 0, 255}));
+}
+
 // Consecutive draws of one texture and blend mode reach SDL as one call; whatever differs, or
 // comes between (a fill, a target), starts another. Each step draws a 10 x 10 quad further right.
 TEST_F(SdlDeviceTest, ConsecutiveDrawsOfOneTextureAndBlendMergeIntoOneSdlCall) {
