@@ -18,12 +18,22 @@ namespace {
 
 using namespace host::testing;
 
+// Taps that take every tip screen away as soon as it can be (a tip holds the track until it is
+// tapped): one every half second from 4 s to `until`, at the top edge, where the tip screen is
+// and nothing else takes a tap.
+std::string tipTaps(double until) {
+    std::string lines;
+    for (double t = 4; t <= until + 1e-9; t += 0.5) lines += std::to_string(t) + " tap 400 470\n";
+    return lines;
+}
+
 // A script that dumps the state every `step` seconds from 4 s (the level has started after the
-// logo) up to `until`, to dir/d<i>.json.
+// logo) up to `until`, to dir/d<i>.json, and taps the tips away.
 std::string dumpScript(const TempDir& dir, double step, double until) {
     std::ofstream script(dir / "s.txt");
     int i = 0;
     for (double t = 4; t <= until + 1e-9; t += step) script << t << " dump " << (dir / ("d" + std::to_string(i++) + ".json")).string() << "\n";
+    script << tipTaps(until);
     return (dir / "s.txt").string();
 }
 
@@ -56,7 +66,11 @@ TEST_F(LevelRun, EveryStoryTrackPlaysToItsEndWithMonstersEnteringAndLeaving) {
             const auto d = readJson(dir / ("d" + std::to_string(i) + ".json"));
             if (!d.is_object()) break;
             const auto& l = d["level"];
-            ASSERT_EQ(l["state"], "running");
+            if (l["ended"].get<bool>()) {
+                ASSERT_TRUE(l["state"] == "end" || l["state"] == "results") << l["state"];
+            } else {
+                ASSERT_EQ(l["state"], "running");
+            }
             const int now = int(l["monsters"].size());
             if (last.is_object()) left += std::max(0, int(last["level"]["monsters"].size()) - now);
             most = std::max(most, now);
@@ -111,30 +125,32 @@ TEST_F(LevelRun, TheSameSeedGivesTheSameMonstersAtTheSameFrames) {
     }
 }
 
-// Story level 1, seed 5: a ground unit runs into the hero at 8 s; a missile flies left past
-// (568, 200) at 9 s; the level is paused at 12 s and continued at 12.5 s (count-down until 14 s);
-// a soldier walks past (579, 150) at 17 s. The fingers follow the two so that the trail's current
-// point stays on them for a few frames.
+// Story level 1, seed 5: the first tip is up from 4.12 s and tapped away at 5.58 s, which holds
+// the track for exactly 1.5 s; then a ground unit runs into the hero at 9.5 s; a missile flies
+// left past (568, 200) at 10.5 s; the level is paused at 13.5 s and continued at 14 s (count-down
+// until 15.5 s); a soldier walks past (579, 150) at 18.5 s. The fingers follow the two so that the
+// trail's current point stays on them for a few frames.
 TEST_F(LevelRun, SwipesCutMonstersDownAndAContactCostsAHitPointTheSameWayEveryRun) {
     TempDir dir;
     auto path = [&](const std::string& name) { return (dir / name).string(); };
     {
         std::ofstream script(dir / "s.txt");
-        script << "7.9 dump " << path("before.json") << "\n"
-               << "9.0 down 1 568 200\n9.02 move 1 562 200\n9.05 move 1 553 200\n9.08 move 1 544 200\n"
-               << "9.1 up 1 538 200\n"
-               << "11.9 dump " << path("cut1.json") << "\n"
-               << "12.0 background\n12.1 foreground\n12.2 dump " << path("paused.json") << "\n"
-               << "12.5 tap 400 290\n"  // continue
-               << "13.0 dump " << path("countdown.json") << "\n"
-               << "17.0 down 2 579 150\n17.03 move 2 574 150\n17.06 move 2 569 150\n17.09 move 2 564 150\n"
-               << "17.12 move 2 559 150\n17.15 up 2 554 150\n"
-               << "18.0 dump " << path("cut2.json") << "\n";
+        script << "5.583 tap 400 470\n"  // the tip
+               << "9.4 dump " << path("before.json") << "\n"
+               << "10.5 down 1 568 200\n10.52 move 1 562 200\n10.55 move 1 553 200\n10.58 move 1 544 200\n"
+               << "10.6 up 1 538 200\n"
+               << "13.4 dump " << path("cut1.json") << "\n"
+               << "13.5 background\n13.6 foreground\n13.7 dump " << path("paused.json") << "\n"
+               << "14 tap 400 290\n"  // continue
+               << "14.5 dump " << path("countdown.json") << "\n"
+               << "18.5 down 2 579 150\n18.53 move 2 574 150\n18.56 move 2 569 150\n18.59 move 2 564 150\n"
+               << "18.62 move 2 559 150\n18.65 up 2 554 150\n"
+               << "19.5 dump " << path("cut2.json") << "\n";
     }
     std::string ends[2];
     nlohmann::json cut1, paused, countdown, cut2, before;
     for (int run = 0; run < 2; ++run) {
-        ASSERT_EQ(runKwafe(dir, "--seed 5 --seconds 20 --level story:1 --script '" + path("s.txt") + "' --dump '" +
+        ASSERT_EQ(runKwafe(dir, "--seed 5 --seconds 21.5 --level story:1 --script '" + path("s.txt") + "' --dump '" +
                                     path("end" + std::to_string(run) + ".json") + "'",
                            "data" + std::to_string(run)),
                   0);
@@ -209,7 +225,7 @@ TEST_F(LevelRun, TheHeroDiesRevivesForTwentyDiamondsDiesAgainAndGivesUp) {
         int i = 0;
         for (double t = 4; t <= kUntil + 1e-9; t += kStep)
             script << t << " dump " << (dir / ("d" + std::to_string(i++) + ".json")).string() << "\n";
-        script << taps;
+        script << tipTaps(kUntil) << taps;
         script.close();
         return runKwafe(dir, "--seed 2 --seconds " + std::to_string(kUntil) + " --level story:2 --script '" +
                                  (dir / "s.txt").string() + "'");

@@ -12,6 +12,7 @@
 #include "game/level/LevelLayer.h"
 #include "game/level/MapEvents.h"
 #include "game/level/MapNode.h"
+#include "game/menus/GameOver.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ const char* stateName(LevelLayer::RunState s) {
         case LevelLayer::RunState::Countdown: return "countdown";
         case LevelLayer::RunState::ReviveOffer: return "revive_offer";
         case LevelLayer::RunState::Dying: return "dying";
+        case LevelLayer::RunState::End: return "end";
+        case LevelLayer::RunState::Results: return "results";
     }
     return "running";
 }
@@ -124,6 +127,20 @@ nlohmann::ordered_json levelJson() {
     if (out["hud"].is_object()) out["hud"]["progress"] = round2(out["hud"]["progress"].get<double>());
     out["revive_allowed"] = level && level->getReviveState();
     out["death_handled"] = level && level->getDeathHandled();
+    // The tip on the screen (its tipsId), null for none.
+    out["tip"] = level && level->getTipShown() >= 0 ? nlohmann::ordered_json(level->getTipShown())
+                                                    : nlohmann::ordered_json(nullptr);
+    out["first_pass"] = level && level->getCurlFirstPass();
+    // What the results screen booked, while it is up.
+    if (const GameOver* results = GameOver::current(); results && level) {
+        out["results"] = {{"coins", results->coins()},
+                          {"run_coins_shown", results->runCoinsShown()},
+                          {"reward", results->reward()},
+                          {"diamond", results->diamond()},
+                          {"stars", results->stars()}};
+    } else {
+        out["results"] = nullptr;
+    }
     return out;
 }
 

@@ -135,14 +135,6 @@ void LevelLayer::resumeMapEventMove() {
     if (map_) map_->resumeMapEventMove();
 }
 
-void LevelLayer::showGameStory(int level) {
-    if (storyShown_) return;
-    storyShown_ = true;
-    // The story pictures, banners and the results screen come with the end-of-run screens.
-    eng::log("LevelLayer: the run on level %d ended (%s); the end-of-run screens are not available yet", level,
-             passState_ ? "passed" : "failed");
-}
-
 void LevelLayer::showGameOver(bool passed) {
     setGameOverPassState(passed);
     if (!passed) unscheduleAllSelectors();
@@ -151,6 +143,8 @@ void LevelLayer::showGameOver(bool passed) {
 
 void LevelLayer::gameOverDelay() {
     if (deathHandled_) return;
+    // Once the run has ended, a late hit (a projectile still in the air) changes nothing.
+    if (storyShown_) return;
     deathHandled_ = true;
     stopParticle();
     if (hero_ && hero_->getMoreScoreState()) updateUI(0, 1, 400 + static_cast<int>(eng::random48() % 300), eng::Vec2());

@@ -311,6 +311,8 @@ void LevelLayer::setAllTouchNodeEnabled(bool enabled) {
     setTouchEnabled(enabled);
     if (jumpButton_) jumpButton_->setTouchEnabled(enabled);
     if (hudMenu_) hudMenu_->setEnabled(enabled);
+    // A tip shown under the pause overlay must not take the overlay's taps.
+    if (auto* tip = dynamic_cast<eng::Menu*>(getChildByTag(kTipMenuTag))) tip->setEnabled(enabled);
 }
 
 // --- the sprint offer --------------------------------------------------------------------

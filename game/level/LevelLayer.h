@@ -36,7 +36,12 @@ struct LevelEvent;
 class LevelLayer : public DrawLines, public eng::Describable, public HeroLevelHooks, public SpriteLevelHooks {
 public:
     // What the run is doing, as the state dump reports it.
-    enum class RunState { Created, Running, Paused, Countdown, ReviveOffer, Dying };
+    enum class RunState { Created, Running, Paused, Countdown, ReviveOffer, Dying, End, Results };
+    // The tip screen's menu, a child of the controller.
+    static constexpr int kTipMenuTag = 11218;
+    // The story screen's menu and the mission banner (our own tags, to find them again).
+    static constexpr int kStoryMenuTag = 11219;
+    static constexpr int kBannerTag = 11220;
 
     const char* describeName() const override { return "LevelLayer"; }
 
@@ -141,9 +146,27 @@ public:
     void resumeMapEventMove() override;
     // A boss decided the run: the pass state, and when failed every schedule stops.
     void showGameOver(bool passed) override;
-    // The end-of-run sequence, once per run.
+    // The end-of-run sequence, once per run: the records of a pass, then a story picture, the
+    // unlock screen, a mission banner or (a failed endless run) the results at once.
     void showGameStory(int level) override;
     bool getStoryShown() const { return storyShown_; }
+    // A story screen takes taps from now on, under a blinking "tap to continue".
+    void showGameStortTouchEnd(eng::Node* item);
+    // The player tapped the story screen: it goes and the results open.
+    void touchStoryScnen(eng::Ref* sender);
+    // The tip screen of an "addTips" event: the event track waits until it is tapped away.
+    void showGameTipsAndRank(const LevelEvent& event);
+    void showTouchTip(eng::Node* item);
+    void touchTipScene(eng::Ref* sender);
+    // The tipsId of the tip on the screen, -1 for none.
+    int getTipShown() const { return tipShown_; }
+    // Opens the results screen over the frozen level; once per run.
+    void gameOver(float dt);
+    void showGameO(eng::Node*) { gameOver(0); }
+    // The stars a story pass earns with `hp` hit points left: 0 ... 3.
+    static int storyStarsOf(float hp);
+    void setCurlFirstPass(bool first) { firstPass_ = first; }
+    bool getCurlFirstPass() const { return firstPass_; }
     // The hero's last hit point is gone; handled once per life.
     void gameOverDelay() override;
     bool getDeathHandled() const { return deathHandled_; }
@@ -287,4 +310,7 @@ private:
     eng::ProgressTimer* coverTimer_ = nullptr;
     eng::LabelAtlas* coverCount_ = nullptr;
     bool storyShown_ = false;
+    bool firstPass_ = false;
+    bool resultsShown_ = false;
+    int tipShown_ = -1;
 };

@@ -151,8 +151,7 @@ void LevelLayer::parseEvent(const LevelEvent& event) {
     } else if (name == "createItems") {
         createItems(3);
     } else if (name == "addTips") {
-        // The tip screen comes with the story screens; until then the tip is only noted.
-        eng::log("LevelLayer: tip %d (no tip screen yet)", event.getInt("tipsId"));
+        showGameTipsAndRank(event);
     } else if (name == "createLevel6Boss") {
         // The doctor returns only for a player who brought down all six jets.
         if (countKillJet_ == 6) createMonsterByEvent(event);

@@ -135,16 +135,18 @@ TEST_F(Spawn, TheLevelSixBossComesOnlyAfterExactlySixJets) {
     }
 }
 
-TEST_F(Spawn, TipAndSprintOfferEventsOnlyNoteThemselves) {
+TEST_F(Spawn, TheSprintOfferEventOnlyNotesItselfAndATipShowsItsScreen) {
     start();
     std::vector<std::string> logged;
     eng::setLogSink([&](eng::LogLevel, const std::string& line) { logged.push_back(line); });
-    level_->parseEvent(event("addTips", {{"tipsId", "3"}}));
     level_->parseEvent(event("showUseSpeedUPUI", {}));
     eng::resetLogSink();
-    ASSERT_EQ(logged.size(), 2u);
-    EXPECT_NE(logged[0].find("tip 3"), std::string::npos);
-    EXPECT_NE(logged[1].find("sprint offer"), std::string::npos);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("sprint offer"), std::string::npos);
+    // The tip screen itself is tested with the end-of-run screens.
+    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("tips/gameTips.plist");
+    level_->parseEvent(event("addTips", {{"tipsId", "3"}}));
+    EXPECT_EQ(level_->getTipShown(), 3);
     EXPECT_TRUE(monsters().empty());
     EXPECT_TRUE(items().empty());
 }
