@@ -3,6 +3,8 @@
 // a pause and a resume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -286,6 +288,105 @@ TEST_F(LevelRun, TheEndlessScoreCountsTenPointsASecond) {
         last = l;
     }
     EXPECT_GE(quiet, 10);
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+using namespace host::testing;
+
+// A player for story level 0 on seed 1, from the main menu of a fresh profile: swipes of 12
+// frames, one every 14 frames, criss-crossing the right of the screen (from 66 s, when the boss
+// has come, over the boss's flight path) until 83 s; a jump at each ground obstacle; the swipes
+// also take the tip screens away once they take taps. One drone gets through at 36.7 s.
+std::string storyZeroPlayer() {
+    std::string s = "3.5 tap 400 232\n4.1 tap 400 230\n4.7 tap 672 50\n";  // story, level 0, start
+    const int wide[4][4] = {{760, 170, 330, 420}, {330, 420, 760, 170}, {760, 250, 330, 380}, {330, 380, 760, 250}};
+    const int boss[4][4] = {{450, 160, 720, 240}, {720, 170, 450, 230}, {450, 200, 720, 160}, {720, 240, 450, 190}};
+    char line[64];
+    int k = 0;
+    for (double t = 6.0; t < 83.0; t += 14.0 / 60, ++k) {
+        const int* p = t >= 66.0 ? boss[k % 4] : wide[k % 4];
+        std::snprintf(line, sizeof line, "%.4f down 1 %d %d\n", t, p[0], p[1]);
+        s += line;
+        for (int i = 1; i <= 12; ++i) {
+            const double f = std::min(1.0, i / 11.0);
+            std::snprintf(line, sizeof line, "%.4f %s 1 %.0f %.0f\n", t + i / 60.0, i == 12 ? "up" : "move",
+                          p[0] + (p[2] - p[0]) * f, p[1] + (p[3] - p[1]) * f);
+            s += line;
+        }
+    }
+    for (double j : {10.25, 13.75, 21.65, 46.6, 62.35}) {
+        std::snprintf(line, sizeof line, "%.4f space down\n%.4f space up\n", j, j + 0.05);
+        s += line;
+    }
+    return s;
+}
+
+TEST_F(LevelRun, AFreshPlayerPassesStoryLevelZeroSeesTheStoryAndTheResultsAndLevelOneOpens) {
+    TempDir dir;
+    auto at = [&](const char* name) { return (dir / name).string(); };
+    std::ofstream(dir / "s.txt") << storyZeroPlayer() << "60.0 dump " << at("late.json") << "\n"
+                                 << "84.0 dump " << at("story.json") << "\n"
+                                 << "85.0 tap 400 240\n"  // the story picture
+                                 << "86.0 dump " << at("results.json") << "\n"
+                                 << "87.0 tap 600 160\n"  // choose level
+                                 << "88.0 dump " << at("list.json") << "\n";
+    ASSERT_EQ(runKwafe(dir, "--seed 1 --seconds 89 --script '" + at("s.txt") + "'"), 0);
+    const std::string log = readFile(dir / "log.txt");
+    EXPECT_EQ(log.find("error"), std::string::npos) << log;
+    const auto late = readJson(dir / "late.json"), story = readJson(dir / "story.json"),
+               results = readJson(dir / "results.json"), list = readJson(dir / "list.json");
+    ASSERT_TRUE(late.is_object() && story.is_object() && results.is_object() && list.is_object());
+
+    // Every tip was taken away (a tip left up would hold the track), jumps and cuts kept the hero up.
+    EXPECT_EQ(late["level"]["state"], "running");
+    EXPECT_GT(late["level"]["counters"]["killed"].get<int>(), 5);
+    EXPECT_GT(late["level"]["map"]["track"]["next"].get<int>(), 40);
+
+    // The boss is cut down to its last hit points: the story picture, waiting for a tap.
+    const auto& end = story["level"];
+    EXPECT_EQ(end["state"], "end");
+    EXPECT_TRUE(end["passed"].get<bool>());
+    EXPECT_TRUE(end["first_pass"].get<bool>());
+    EXPECT_EQ(end["map"]["track"]["next"], end["map"]["track"]["events"]);
+    EXPECT_EQ(story["current_layer"], 0);
+    bool picture = false;
+    for (const auto& u : story["ui"]) picture |= u["image"] == "ui/bkgs/story01.jpg" && u["enabled"].get<bool>();
+    EXPECT_TRUE(picture) << story["ui"].dump();
+    const int hp = end["hero"]["hp"].get<int>();
+    ASSERT_GE(hp, 1);
+    EXPECT_EQ(story["profile"]["levelState0"], 2);
+    EXPECT_EQ(story["profile"]["levelStar0"], std::min(hp, 3));
+
+    // The results over the frozen level: coins, the reward of the stars, the first-pass diamond.
+    EXPECT_EQ(results["scenes"], nlohmann::json::array({"LogoLayer", "LevelLayer", "GameOver"}));
+    const auto& r = results["level"]["results"];
+    EXPECT_EQ(results["level"]["state"], "results");
+    EXPECT_EQ(results["level"]["thread_state"], 2);
+    const int rewards[4] = {0, 20, 30, 50};
+    EXPECT_EQ(r["stars"], std::min(hp, 3));
+    EXPECT_EQ(r["reward"], rewards[std::min(hp, 3)]);
+    EXPECT_EQ(r["diamond"], 1);
+    EXPECT_EQ(r["coins"], end["hero"]["money"]);
+    EXPECT_EQ(r["run_coins_shown"], r["coins"]);
+    const int coinTotal = 3000 + r["coins"].get<int>() + r["reward"].get<int>();
+    EXPECT_EQ(results["profile"]["coinTotal"], coinTotal);
+
+    // Choose level: the story selection, level 1 open and current; the booking is in the file.
+    EXPECT_EQ(list["top"], "LevelSelectLayer");
+    EXPECT_EQ(list["level"], nullptr);
+    EXPECT_EQ(list["profile"]["currentLevel"], 1);
+    EXPECT_EQ(list["profile"]["levelState1"], 1);
+    HeroConfigData saved;
+    ASSERT_TRUE(saved.parseXml(readFile(dir / "data" / "HeroConfig.xml")));
+    EXPECT_EQ(saved.coinTotal, coinTotal);
+    EXPECT_EQ(saved.diamondTotal, 1);
+    EXPECT_EQ(saved.levelState[0], 2);
+    EXPECT_EQ(saved.levelStar[0], std::min(hp, 3));
 }
 
 }  // namespace
