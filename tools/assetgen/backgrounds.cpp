@@ -364,8 +364,10 @@ Image storyPicture() {
   Image doc = monsterLook(20);
   drawScaled(img, doc, {590, 170}, 0.75f, -12);
   for (int i = 0; i < 5; ++i) fill(img, circle({520.0f - i * 40, 210.0f + i * 14}, 10.0f - i * 1.5f), withAlpha(pal::white, 0.6f));
-  Image h = heroFigure(1, 230);
-  blit(img, h, 130, 420 - h.h());
+  // She stands on the far sand: the blinking "tap to continue" takes the bottom band (the
+  // screen's y 100, about 345-415 from the top here).
+  Image h = heroFigure(1, 190);
+  blit(img, h, 150, 332 - h.h());
   Image bubble(300, 110);
   inked(bubble, ellipse({150, 52}, 140, 44), pal::white, pal::ink, 3);
   fill(bubble, polygon({{70, 80}, {40, 108}, {100, 88}}), pal::white);
@@ -393,7 +395,8 @@ Image tipPanel() {
 }
 
 // Tip pictures: 380 x 210, one idea each.
-Image tipPicture(int n) {
+// A tip card of 380 x 210, the picture the tip explains.
+Image tipCard(int n) {
   Image img(380, 210);
   inked(img, rrect(4, 4, 376, 206, 14), linear({0, 0}, hex(0x9BD6F5), {0, 206}, hex(0x5DA0D8)), pal::ink, 3);
   fill(img, rrect(8, 160, 372, 202, 10), hex(0x6CCB5F));
@@ -460,6 +463,16 @@ Image tipPicture(int n) {
   }
   TextStyle st = label(30, pal::white, 3);
   text(img, std::to_string(n), 352, 40, st, 0.5f);
+  return img;
+}
+
+// The tip frame hangs from (219, 244) of the 640 x 400 tip panel, and the blinking "tap to
+// continue" sits at y 96 of the screen (about 76-116): the card is shown at 150 of its 210 height
+// so that it ends 18 points above the text, centred in the frame's 380 width.
+Image tipPicture(int n) {
+  constexpr float kScale = 150.0f / 210.0f;
+  Image img(380, 150);
+  drawScaled(img, tipCard(n), {190, 75}, kScale);
   return img;
 }
 
