@@ -156,8 +156,7 @@ void LevelLayer::parseEvent(const LevelEvent& event) {
         // The doctor returns only for a player who brought down all six jets.
         if (countKillJet_ == 6) createMonsterByEvent(event);
     } else if (name == "showUseSpeedUPUI") {
-        // The sprint offer comes with the HUD; until then the offer is only noted.
-        eng::log("LevelLayer: sprint offer (no sprint button yet)");
+        initUserItemInf();
     }
 }
 

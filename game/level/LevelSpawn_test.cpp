@@ -135,14 +135,11 @@ TEST_F(Spawn, TheLevelSixBossComesOnlyAfterExactlySixJets) {
     }
 }
 
-TEST_F(Spawn, TheSprintOfferEventOnlyNotesItselfAndATipShowsItsScreen) {
+TEST_F(Spawn, TheSprintOfferEventShowsTheOfferAndATipShowsItsScreen) {
+    profile()->sprint = 1;
     start();
-    std::vector<std::string> logged;
-    eng::setLogSink([&](eng::LogLevel, const std::string& line) { logged.push_back(line); });
     level_->parseEvent(event("showUseSpeedUPUI", {}));
-    eng::resetLogSink();
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("sprint offer"), std::string::npos);
+    EXPECT_TRUE(level_->sprintOfferShown());
     // The tip screen itself is tested with the end-of-run screens.
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile("tips/gameTips.plist");
     level_->parseEvent(event("addTips", {{"tipsId", "3"}}));
