@@ -28,6 +28,8 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlRenderDevice.h"
 #include "host/FrameStats.h"
+#include "host/Autoplay.h"
+#include "host/AutoplayView.h"
 #include "host/Script.h"
 #include "host/StepClock.h"
 #include "host/StateDump.h"
@@ -59,6 +61,8 @@ private:
     void runHeadless();
     // --unhurt: the level's hero is kept invincible before every step.
     void keepHeroUnhurt();
+    // --autoplay: the player looks at the frame to come and its touches go in.
+    void autoplayStep();
     void runWindow();
     bool limitReached() const;
     void applyScript();
@@ -89,6 +93,7 @@ private:
     // The space bar holds a touch of its own on the jump button, so the mouse stays free to swipe.
     bool jumpKeyDown_ = false;
     eng::Vec2 jumpKeyAt_;
+    std::unique_ptr<autoplay::Player> player_;
 };
 
 // Clear of the mouse (0) and of the fingers, which count up from 1.
@@ -117,6 +122,10 @@ bool Host::setUp() {
     // The sounds and messages of the state dump; a plain window session keeps no history.
     if (opt_.headless || !opt_.dump.empty() || !opt_.script.empty()) recorder_ = std::make_unique<eng::Recorder>();
     if (opt_.stats) stats_ = std::make_unique<FrameStats>();
+    if (opt_.autoplay) {
+        player_ = std::make_unique<autoplay::Player>();
+        setDumpedPlayer(player_.get());
+    }
     if (opt_.seconds) limitSeconds_ = *opt_.seconds;
     else if (opt_.headless && !opt_.frames) limitSeconds_ = kDefaultHeadlessSeconds;
 
@@ -208,6 +217,8 @@ void Host::tearDown() {
     windowRenderer_ = nullptr;
     window_ = nullptr;
     recorder_.reset();
+    setDumpedPlayer(nullptr);
+    player_.reset();
 }
 
 int Host::run() {
@@ -242,6 +253,7 @@ bool Host::limitReached() const {
     if (opt_.frames && long(d.getTotalFrames()) >= *opt_.frames) return true;
     // A small tolerance: 60 steps of 1/60 s reach one second despite rounding.
     if (limitSeconds_ >= 0 && d.getTotalTime() >= limitSeconds_ - 1e-6) return true;
+    if (player_ && opt_.autoplayRuns && player_->finishedRuns() >= *opt_.autoplayRuns) return true;
     return false;
 }
 
@@ -314,6 +326,13 @@ void Host::enterForeground() {
     app_->applicationWillEnterForeground();
 }
 
+void Host::autoplayStep() {
+    if (!player_) return;
+    using P = autoplay::Touch::Phase;
+    for (const autoplay::Touch& t : player_->act(autoplay::lookAtGame()))
+        touch(t.phase == P::Down ? Phase::Began : t.phase == P::Move ? Phase::Moved : Phase::Ended, t.id, t.at.x, t.at.y);
+}
+
 void Host::keepHeroUnhurt() {
     if (!opt_.unhurt) return;
     if (LevelLayer* level = LevelLayer::sharedLevelLayer())
@@ -326,6 +345,7 @@ void Host::runHeadless() {
         const auto start = Clock::now();
         applyScript();
         if (quit_ || eng::Director::instance().isEnded()) break;
+        autoplayStep();
         keepHeroUnhurt();
         eng::Director::instance().step(kFrame);
         if (stats_) stats_->record(Clock::now() - start);
@@ -425,6 +445,7 @@ void Host::runWindow() {
         for (int i = 0; i < steps && !limitReached(); ++i) {
             applyScript();
             if (quit_ || eng::Director::instance().isEnded()) break;
+            autoplayStep();
             drawn = i + 1 == steps;
             device_->setDrawsOnlyCaptures(!drawn);
             keepHeroUnhurt();

@@ -1,5 +1,6 @@
 #include "host/Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -66,6 +67,9 @@ std::string usageText() {
            "                     (headless without either: 10 s)\n"
            "  --seed N           seed of the random source (headless default 0)\n"
            "  --unhurt           the hero ignores every hit (a run without a player plays on)\n"
+           "  --autoplay         a built-in player plays: the menus, the levels, the screens\n"
+           "                     between them, with taps and swipes only\n"
+           "  --autoplay-runs N  with --autoplay, stop once N level runs have ended\n"
            "  --assets DIR       asset tree (default: the built tree, assets/ next to kwafe)\n"
            "  --data-dir DIR     writable directory for saves (default: $XDG_DATA_HOME/kwafe\n"
            "                     or ~/.local/share/kwafe)\n"
@@ -103,6 +107,16 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
             out.unhurt = true;
         } else if (a == "--stats") {
             out.stats = true;
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+        } else if (a == "--autoplay-runs") {
+            long n = 0;
+            if (!value(v)) return ParseResult::Error;
+            if (!parseLong(v, n) || n < 1) {
+                error = "--autoplay-runs needs a whole number of at least 1, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.autoplayRuns = int(std::min(n, 1000000L));
         } else if (a == "--headless") {
             out.headless = true;
         } else if (a == "--frames") {

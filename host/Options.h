@@ -26,6 +26,8 @@ struct Options {
     std::optional<LevelChoice> level;
     bool unhurt = false;  // the hero ignores every hit (runs without a player that play a track out)
     bool stats = false;   // frame time percentiles and slow-frame counts printed at exit
+    bool autoplay = false;                // the built-in player plays
+    std::optional<int> autoplayRuns;      // with autoplay: stop once this many runs have ended
 };
 
 // Reads "story:N" (N 0-7), "challenge:B-S" (B 0-7, S 0-3) or "endless"; false when it is none.

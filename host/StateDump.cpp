@@ -9,11 +9,14 @@
 #include "engine/platform/Recorder.h"
 #include "engine/platform/UserDefault.h"
 #include "game/frame/StateDump.h"
+#include "host/Autoplay.h"
 #include "host/UiDump.h"
 
 namespace host {
 
 namespace {
+
+const autoplay::Player* s_player = nullptr;
 
 // Screens and boxes are the layers that describe themselves: the engine's own layers (menus,
 // colour layers, widget layers) are neither, nor is a describable node that is no layer.
@@ -69,6 +72,8 @@ nlohmann::ordered_json overlaysOf(const eng::Scene* scene) {
 
 }  // namespace
 
+void setDumpedPlayer(const autoplay::Player* player) { s_player = player; }
+
 const eng::Node* screenOf(const eng::Scene* scene) {
     if (!scene) return nullptr;
     if (auto* fade = dynamic_cast<const eng::TransitionFade*>(scene); fade && fade->getInScene())
@@ -108,6 +113,7 @@ nlohmann::ordered_json collectState() {
     const std::string& music = eng::Audio::instance().currentMusic();
     d["music"] = music.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(music);
     d["ui"] = collectUi(director.getRunningScene());
+    if (s_player) d["autoplay"] = s_player->dumpState();
     return d;
 }
 

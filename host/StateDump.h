@@ -12,6 +12,14 @@ class Scene;
 
 namespace host {
 
+namespace autoplay {
+class Player;
+}
+
+// The autoplay player whose record the dump shows under "autoplay" (the key is present only
+// while one is set); null to stop.
+void setDumpedPlayer(const autoplay::Player* player);
+
 // A scene's screen: its first child that is a layer describing itself (eng::Describable), or null
 // when it has none. A fade transition stands for the scene it leads to.
 const eng::Node* screenOf(const eng::Scene* scene);

@@ -42,20 +42,6 @@ const char* modeName(int mode) {
     }
 }
 
-const char* stateName(LevelLayer::RunState s) {
-    switch (s) {
-        case LevelLayer::RunState::Created: return "loading";
-        case LevelLayer::RunState::Running: return "running";
-        case LevelLayer::RunState::Paused: return "paused";
-        case LevelLayer::RunState::Countdown: return "countdown";
-        case LevelLayer::RunState::ReviveOffer: return "revive_offer";
-        case LevelLayer::RunState::Dying: return "dying";
-        case LevelLayer::RunState::End: return "end";
-        case LevelLayer::RunState::Results: return "results";
-    }
-    return "running";
-}
-
 nlohmann::ordered_json mapJson(const MapNode* map) {
     if (!map) return nullptr;
     nlohmann::ordered_json out;
@@ -90,7 +76,7 @@ nlohmann::ordered_json levelJson() {
     const HeroConfigData* d = HeroConfigData::sharedHeroConfigData();
     const int mode = d->gameMode.load();
     nlohmann::ordered_json out;
-    out["state"] = level ? stateName(level->getRunState()) : "loading";
+    out["state"] = level ? LevelLayer::runStateName(level->getRunState()) : "loading";
     out["mode"] = modeName(mode);
     if (mode == 0) out["level"] = d->currentLevel;
     else if (mode == 1) out["level"] = {d->currentChallengeLevelBig, d->currentChallengeLevelSmall};

@@ -271,3 +271,17 @@ std::optional<eng::Vec2> LevelLayer::getJumpButtonPoint() const {
     if (!jumpButton_ || !jumpButton_->isTouchEnabled() || !jumpButton_->isVisible()) return std::nullopt;
     return jumpButton_->convertToWorldSpaceAR(eng::Vec2());
 }
+
+const char* LevelLayer::runStateName(RunState s) {
+    switch (s) {
+        case RunState::Created: return "loading";
+        case RunState::Running: return "running";
+        case RunState::Paused: return "paused";
+        case RunState::Countdown: return "countdown";
+        case RunState::ReviveOffer: return "revive_offer";
+        case RunState::Dying: return "dying";
+        case RunState::End: return "end";
+        case RunState::Results: return "results";
+    }
+    return "running";
+}

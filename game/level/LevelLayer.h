@@ -246,6 +246,9 @@ public:
     // The jump button's centre in scene points, while it is shown and takes touches.
     std::optional<eng::Vec2> getJumpButtonPoint() const;
     RunState getRunState() const { return runState_; }
+    // As the state dump names it: "loading", "running", "paused", "countdown", "revive_offer",
+    // "dying".
+    static const char* runStateName(RunState s);
     // The count-down has ended: the level runs again.
     void countDownOver() { runState_ = RunState::Running; }
 

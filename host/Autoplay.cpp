@@ -1,0 +1,563 @@
+#include "host/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host::autoplay {
+
+namespace {
+
+using eng::Vec2;
+
+constexpr double kFrame = 1.0 / 60;
+// How far ahead the jump planner looks, in steps of two frames.
+constexpr int kStep = 2;
+constexpr int kHorizon = 66;
+// The latest first press the planner considers, and the second presses after it.
+constexpr int kLatestPress = 40;
+constexpr int kSecondPresses[] = {4, 8, 12, 16, 20, 24, 28};
+// A jump goes in once the room left to press it is this short: a few frames of slack either way.
+constexpr int kPressSlack = 6;
+// Swipes reach this far beyond a circle's edge (35 design units).
+constexpr float kCutReach = 35 * 0.667f;
+// Coins are collected this close to the hero's centre (80 design units).
+constexpr float kPickReach = 80 * 0.667f;
+// Extra room kept from whatever must not touch the hero or the blade.
+constexpr float kMargin = 5;
+constexpr float kBombMargin = 14;
+constexpr int kFingers[] = {1, 2, 3};
+constexpr int kJumpFinger = 9;
+constexpr int kTapFinger = 0;
+constexpr int kSwipeFrames = 24;
+constexpr float kStroke = 14;  // half a stroke across the target: the trail records points 5 apart
+// Screens answer a tap with a 0.2 s fade; one tap per half second leaves them room.
+constexpr double kTapPause = 0.5;
+
+bool inside(const eng::Rect& r, Vec2 p) {
+    return p.x >= r.origin.x && p.x <= r.origin.x + r.size.width && p.y >= r.origin.y &&
+           p.y <= r.origin.y + r.size.height;
+}
+
+bool onScreen(Vec2 p) { return p.x > 0 && p.x < 800 && p.y > 0 && p.y < 480; }
+
+bool hasImage(const Button& b, const char* name) { return b.image.find(name) != std::string::npos; }
+
+}  // namespace
+
+bool isGroundUnit(int id) { return id >= 2 && id <= 5; }
+bool hurtsWhenCut(int id) { return id == 0 || id == 14; }
+bool isBossKind(int id) { return id == 9 || id == 10 || id == 11 || id >= 20; }
+
+nlohmann::ordered_json RunRecord::json() const {
+    nlohmann::ordered_json j;
+    j["mode"] = mode == 0 ? "story" : mode == 1 ? "challenge" : "endless";
+    if (mode == 0) j["level"] = level;
+    else if (mode == 1) j["level"] = {level, small};
+    else j["level"] = nullptr;
+    j["ended"] = ended;
+    j["passed"] = passed;
+    j["seconds"] = std::round(seconds * 100) / 100;
+    j["hits"] = hits;
+    j["met"] = met;
+    j["cut"] = cut;
+    j["coins"] = coins;
+    j["stars"] = stars;
+    j["revives"] = revives;
+    j["jumps"] = jumps;
+    return j;
+}
+
+Player::Player() = default;
+
+int Player::finishedRuns() const {
+    return int(std::count_if(runs_.begin(), runs_.end(), [](const RunRecord& r) { return r.ended; }));
+}
+
+nlohmann::ordered_json Player::dumpState() const {
+    nlohmann::ordered_json j;
+    nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+    for (const RunRecord& r : runs_) runs.push_back(r.json());
+    j["runs"] = runs;
+    j["swipes"] = int(swipes_.size());
+    j["planned_jump"] = plan_.first;
+    return j;
+}
+
+std::vector<Touch> Player::act(const View& v) {
+    std::vector<Touch> out;
+    // Taps lift one frame after they went down, where they went down.
+    for (int id : tapsUp_) out.push_back({Touch::Phase::Up, id, lastTapPoint_[id]});
+    tapsUp_.clear();
+    track(v);
+    updateRun(v);
+    if (v.inLevel && v.levelState == "running" && !v.ended) playLevel(v, out);
+    else {
+        liftAll(out);
+        playScreens(v, out);
+    }
+    lastInLevel_ = v.inLevel;
+    lastLevelState_ = v.levelState;
+    return out;
+}
+
+// --- what moves ------------------------------------------------------------------------------
+
+void Player::track(const View& v) {
+    std::map<long, Tracked> now;
+    auto follow = [&](const Thing& t, bool monster) {
+        Tracked n;
+        n.id = t.id;
+        n.pos = t.pos;
+        if (auto it = tracked_.find(t.key); it != tracked_.end() && it->second.id == t.id) {
+            const Tracked& old = it->second;
+            // A thing that jumps across the screen between frames is a new one in an old place.
+            if (old.pos.distance(t.pos) < 120) {
+                n.vel = (t.pos - old.pos) * float(1 / kFrame);
+                n.seenOnScreen = old.seenOnScreen;
+                n.swipedAt = old.swipedAt;
+            }
+        }
+        if (monster && inRun_ && !n.seenOnScreen && onScreen(t.pos)) {
+            n.seenOnScreen = true;
+            if (!runs_.empty()) ++runs_.back().met;
+        }
+        now[t.key] = n;
+    };
+    for (const Thing& t : v.monsters) follow(t, true);
+    // Monsters that went while on the screen, soon after a swipe touched them, were cut.
+    if (inRun_ && !runs_.empty()) {
+        for (const Thing& was : lastMonsters_) {
+            if (now.count(was.key)) continue;
+            const Tracked& old = tracked_[was.key];
+            if (old.swipedAt >= 0 && v.time - old.swipedAt < 0.35 && onScreen(old.pos)) ++runs_.back().cut;
+        }
+    }
+    for (const Thing& t : v.items) follow(t, false);
+    tracked_ = std::move(now);
+    lastMonsters_ = v.monsters;
+}
+
+Vec2 Player::velocityOf(long key) const {
+    auto it = tracked_.find(key);
+    return it == tracked_.end() ? Vec2() : it->second.vel;
+}
+
+// --- the run's record ---------------------------------------------------------------------------
+
+void Player::updateRun(const View& v) {
+    if (v.inLevel && v.levelState == "running" && !inRun_) {
+        RunRecord r;
+        r.mode = v.mode;
+        r.level = v.level;
+        r.small = v.small;
+        r.start = v.time;
+        runs_.push_back(r);
+        inRun_ = true;
+        lastHp_ = v.hero.hp;
+    }
+    if (!inRun_) return;
+    RunRecord& r = runs_.back();
+    if (!v.inLevel) {
+        // The level was left: through its end, or from the pause overlay.
+        inRun_ = false;
+        if (!r.ended) {
+            r.ended = true;
+            r.seconds = v.time - r.start;
+        }
+        return;
+    }
+    if (v.hero.hp < lastHp_) r.hits += lastHp_ - v.hero.hp;
+    lastHp_ = v.hero.hp;
+    r.coins = v.hero.coins;
+    if (v.ended && !r.ended) {
+        r.ended = true;
+        r.passed = v.passed;
+        r.seconds = v.time - r.start;
+        if (v.passed) r.stars = v.mode == 0 ? std::clamp(v.hero.hp, 0, 3) : v.mode == 1 ? 1 : 0;
+    }
+}
+
+// --- screens ---------------------------------------------------------------------------------------
+
+void Player::tap(Vec2 at, std::vector<Touch>& out) {
+    out.push_back({Touch::Phase::Down, kTapFinger, at});
+    lastTapPoint_[kTapFinger] = at;
+    tapsUp_.push_back(kTapFinger);
+}
+
+void Player::tapButton(const Button& b, std::vector<Touch>& out) {
+    tap(Vec2(b.rect.origin.x + b.rect.size.width / 2, b.rect.origin.y + b.rect.size.height / 2), out);
+}
+
+// Taps its way through the screens around a run: the menus into a level, the revive offer, the
+// pause overlay, and whatever stands between the end of a run and the menus.
+void Player::playScreens(const View& v, std::vector<Touch>& out) {
+    if (v.screen != lastScreen_) {
+        // A new screen gets a moment to settle (fades, items that enable themselves later).
+        lastScreen_ = v.screen;
+        lastTapAt_ = v.time;
+        return;
+    }
+    if (v.time - lastTapAt_ < kTapPause) return;
+    auto find = [&](const char* image) -> const Button* {
+        for (const Button& b : v.buttons)
+            if (b.enabled && hasImage(b, image)) return &b;
+        return nullptr;
+    };
+    auto press = [&](const Button* b) {
+        if (!b) return false;
+        tapButton(*b, out);
+        lastTapAt_ = v.time;
+        return true;
+    };
+    if (v.inLevel) {
+        if (v.levelState == "revive_offer") {
+            if (v.diamonds >= 20 && press(find("gameOverRevive"))) {
+                if (!runs_.empty()) ++runs_.back().revives;
+                return;
+            }
+            press(find("gameOverAgain"));
+            return;
+        }
+        if (v.levelState == "paused") {
+            press(find("p_continue"));
+            return;
+        }
+    }
+    if (v.screen == "MainMenu") {
+        press(find("story01"));
+    } else if (v.screen == "LevelSelectLayer" || v.screen == "LevelSelectChallengeLayer") {
+        // The carousel centres the level to play next; its card is no menu item.
+        tap(Vec2(400, 230), out);
+        lastTapAt_ = v.time;
+    } else if (v.screen == "StoreScene") {
+        press(find("start0"));
+    } else if (v.screen == "GameOver") {
+        // The results: on to the level selection, where the next level waits in the middle.
+        if (!press(find("gameChoice"))) press(find("gameRetry"));
+    } else {
+        // Story pictures, tips, banners and screens the player does not know yet: the biggest
+        // enabled item that is not one of the level's own buttons or a menu's side controls.
+        const Button* best = nullptr;
+        for (const Button& b : v.buttons) {
+            if (!b.enabled) continue;
+            bool side = false;
+            for (const char* skip : {"pause", "protectTouch", "sprint", "back", "music", "effect", "about",
+                                     "moregames", "gambl", "upgrade", "buy", "arrow"})
+                side |= hasImage(b, skip);
+            if (side) continue;
+            if (!best || b.rect.size.width * b.rect.size.height > best->rect.size.width * best->rect.size.height)
+                best = &b;
+        }
+        press(best);
+    }
+}
+
+// --- in a level ------------------------------------------------------------------------------------
+
+bool Player::onButton(const View& v, Vec2 p) const {
+    for (const Button& b : v.buttons)
+        if (inside(b.rect, p)) return true;
+    if (v.jumpButton && v.jumpButton->distance(p) < 70) return true;
+    return false;
+}
+
+void Player::playLevel(const View& v, std::vector<Touch>& out) {
+    // Tips, story pictures and the like come up over a running level: tap them away.
+    for (const Button& b : v.buttons) {
+        if (!b.enabled) continue;
+        if (hasImage(b, "sprint")) {
+            if (v.time - lastTapAt_ >= kTapPause) {
+                tapButton(b, out);
+                lastTapAt_ = v.time;
+            }
+            continue;
+        }
+        if (hasImage(b, "pause") || hasImage(b, "protectTouch")) continue;
+        if (v.time - lastTapAt_ >= kTapPause && b.rect.size.width >= 200) {
+            liftAll(out);
+            tapButton(b, out);
+            lastTapAt_ = v.time;
+            return;
+        }
+    }
+    planCuts(v, out);
+    planJumps(v, out);
+}
+
+void Player::liftAll(std::vector<Touch>& out) {
+    for (auto& [id, s] : swipes_)
+        if (s.down) out.push_back({Touch::Phase::Up, id, s.at});
+    swipes_.clear();
+}
+
+// The hero's height `frames` from now, for a first press `first` frames from now and a second one
+// `second` frames after it (-1: none). Jumps rise with an ease-out and fall with an ease-in at
+// the speed of the first rise, and land 50 design units above the ground line.
+struct Flight {
+    float groundY, rise1, rise2, v;
+    bool doubleJump;
+    // Current state: in the air since the presses at these times (frames ago, -1: none).
+    int sinceFirst = -1, sinceSecond = -1;
+
+    float at(int frames, int first, int second) const {
+        // Build the list of presses relative to the first one and replay them.
+        int p1 = -1, p2 = -1;
+        if (sinceFirst >= 0) {
+            p1 = -sinceFirst;
+            p2 = sinceSecond >= 0 ? -sinceSecond : (first >= 0 ? first : -1);
+        } else if (first >= 0) {
+            p1 = first;
+            p2 = second >= 0 ? first + second : -1;
+        }
+        if (p1 < 0 && sinceFirst < 0) return groundY;
+        if (frames < p1) return groundY;
+        if (!doubleJump) p2 = -1;
+        // One rise and its fall, `s0` seconds after its press.
+        auto arc = [&](float y0, float rise, float s0, bool& landed) {
+            const float T = rise / v;
+            if (s0 < T) return y0 + rise * std::sqrt(s0 / T);
+            const float peak = y0 + rise;
+            const float drop = std::max(0.f, std::trunc(peak) - groundY - 50 * 0.667f);
+            const float Td = drop / v;
+            const float s = s0 - T;
+            if (s < Td) return peak - drop * (s / Td) * (s / Td);
+            landed = true;
+            return groundY;
+        };
+        bool landed = false;
+        if (p2 >= 0 && frames >= p2) {
+            // Where the first arc was at the second press, then the second arc from there.
+            const float y2 = arc(groundY, rise1, float(p2 - p1) / 60.f, landed);
+            if (landed) {
+                // Pressed after landing: a fresh first jump.
+                landed = false;
+                return arc(groundY, rise1, float(frames - p2) / 60.f, landed);
+            }
+            return arc(y2, rise2, float(frames - p2) / 60.f, landed);
+        }
+        return arc(groundY, rise1, float(frames - p1) / 60.f, landed);
+    }
+};
+
+void Player::planJumps(const View& v, std::vector<Touch>& out) {
+    plan_ = {-1, -1};
+    const View::Hero& h = v.hero;
+    if (!v.jumpButton) return;
+    // What the player remembers of its own presses; a hero on the ground has no jump running.
+    if (h.jumpCount == 0 && h.landed) lastJumpAt_ = secondJumpAt_ = -1;
+    if (h.jumpCount >= 2 || (h.jumpCount == 1 && !h.canDoubleJump)) return;
+    if (h.jumpCount > 0 && lastJumpAt_ < 0) return;  // a jump it did not start: wait for the landing
+
+    Flight f{h.groundY, h.firstRise, h.secondRise, h.firstRise / 0.33f, h.canDoubleJump};
+    if (lastJumpAt_ >= 0) f.sinceFirst = int(std::lround((v.time - lastJumpAt_) / kFrame));
+    if (secondJumpAt_ >= 0) f.sinceSecond = int(std::lround((v.time - secondJumpAt_) / kFrame));
+
+    // What will be near the hero's column in the next second, extrapolated from how it moves.
+    struct Mover {
+        int id;
+        bool harmful, cuttable;
+        std::vector<Circle> circles;
+        Vec2 pos, vel;
+        bool pickup;
+        float value;
+    };
+    std::vector<Mover> movers;
+    const float reachX = 60 + 1.2f * 900;
+    for (const Thing& m : v.monsters) {
+        const Vec2 vel = velocityOf(m.key);
+        const float dx = m.pos.x - h.pos.x;
+        if (dx > reachX || dx < -400) continue;
+        const bool cuttable = !isGroundUnit(m.id) && !hurtsWhenCut(m.id);
+        movers.push_back({m.id, true, cuttable, m.circles, m.pos, vel, false, 0});
+    }
+    for (const Thing& i : v.items) {
+        const float dx = i.pos.x - h.pos.x;
+        if (dx > reachX || dx < -100) continue;
+        movers.push_back({i.id, false, false, i.circles, i.pos, velocityOf(i.key), true, i.id == 0 ? 1.f : 3.f});
+    }
+    if (movers.empty()) return;
+
+    const bool airborne = h.jumpCount > 0;
+    // Candidate plans: (first press, second press after it); the first is -1 in the air.
+    std::vector<std::pair<int, int>> plans;
+    plans.push_back({-1, -1});
+    if (!airborne) {
+        for (int d = 0; d <= kLatestPress; d += kStep) {
+            plans.push_back({d, -1});
+            if (h.canDoubleJump)
+                for (int k : kSecondPresses) plans.push_back({d, k});
+        }
+    } else {
+        for (int d = 0; d <= kLatestPress; d += kStep) plans.push_back({d, -1});
+    }
+
+    const bool unhurt = h.unhurtable;
+    auto score = [&](std::pair<int, int> p) {
+        float s = 0;
+        int presses = 0;
+        if (p.first >= 0) ++presses;
+        if (p.second >= 0) ++presses;
+        s -= 0.05f * float(presses);
+        std::vector<char> done(movers.size(), 0);
+        for (int fr = 0; fr <= kHorizon; fr += kStep) {
+            // In the air, plan.first is the second press.
+            const float y = airborne ? f.at(fr, p.first, -1) : f.at(fr, p.first, p.second);
+            const Vec2 hero(h.pos.x, y);
+            const float t = float(fr) / 60.f;
+            for (size_t i = 0; i < movers.size(); ++i) {
+                if (done[i]) continue;
+                const Mover& m = movers[i];
+                const Vec2 at = m.pos + m.vel * t;
+                if (m.pickup) {
+                    for (const Circle& c : m.circles)
+                        if ((at + c.offset).distance(hero) <= kPickReach + c.radius - 2) {
+                            s += m.value;
+                            done[i] = 1;
+                            break;
+                        }
+                    continue;
+                }
+                if (unhurt) continue;
+                bool hit = false;
+                for (const Circle& c : m.circles) {
+                    for (const Circle& hc : h.circles)
+                        if ((at + c.offset).distance(hero + hc.offset) < c.radius + hc.radius + kMargin) hit = true;
+                }
+                if (hit) {
+                    // A monster that can be cut will likely be gone; one that cannot will not.
+                    s -= m.cuttable ? 20.f : 100.f;
+                    done[i] = 1;
+                }
+            }
+        }
+        return s;
+    };
+
+    std::vector<float> scores(plans.size());
+    float best = -1e9f;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        scores[i] = score(plans[i]);
+        best = std::max(best, scores[i]);
+    }
+    // The best first press: the plan scoring best for each press delay.
+    std::map<int, float> byDelay;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        auto [it, fresh] = byDelay.emplace(plans[i].first, scores[i]);
+        if (!fresh) it->second = std::max(it->second, scores[i]);
+    }
+    constexpr float kEqual = 0.01f;
+    if (byDelay[-1] >= best - kEqual) return;  // not jumping is as good as any jump
+    // Press now when it is among the best and the window of equally good delays is closing.
+    if (byDelay[0] < best - kEqual) {
+        for (auto& [d, s] : byDelay)
+            if (d >= 0 && s >= best - kEqual) {
+                plan_ = {d, -1};
+                break;
+            }
+        return;
+    }
+    int window = 0;
+    while (byDelay.count(window + kStep) && byDelay[window + kStep] >= best - kEqual) window += kStep;
+    plan_ = {0, -1};
+    if (window > kPressSlack) return;
+    out.push_back({Touch::Phase::Down, kJumpFinger, *v.jumpButton});
+    lastTapPoint_[kJumpFinger] = *v.jumpButton;
+    tapsUp_.push_back(kJumpFinger);
+    if (airborne) secondJumpAt_ = v.time;
+    else lastJumpAt_ = v.time;
+    if (!runs_.empty() && inRun_) ++runs_.back().jumps;
+}
+
+void Player::planCuts(const View& v, std::vector<Touch>& out) {
+    // Points the blade must keep away from: the bomb and the mine hurt the hero when cut.
+    std::vector<std::pair<Vec2, float>> keepAway;
+    for (const Thing& m : v.monsters)
+        if (hurtsWhenCut(m.id))
+            for (const Circle& c : m.circles)
+                keepAway.push_back({m.pos + c.offset + velocityOf(m.key) * float(kFrame), c.radius + kCutReach + kBombMargin});
+    auto safe = [&](Vec2 p) {
+        if (!onScreen(p) || onButton(v, p)) return false;
+        for (auto& [c, r] : keepAway)
+            if (c.distance(p) < r) return false;
+        return true;
+    };
+    auto aimOf = [&](const Thing& m) {
+        // The circle nearest the hero, where the monster is next frame.
+        const Circle* best = nullptr;
+        for (const Circle& c : m.circles)
+            if (!best || (m.pos + c.offset).distance(v.hero.pos) < (m.pos + best->offset).distance(v.hero.pos)) best = &c;
+        Vec2 at = m.pos + velocityOf(m.key) * float(kFrame);
+        return best ? at + best->offset : at;
+    };
+    auto findMonster = [&](long key) -> const Thing* {
+        for (const Thing& m : v.monsters)
+            if (m.key == key) return &m;
+        return nullptr;
+    };
+
+    // Fingers already swiping follow their target, back and forth across it.
+    for (auto it = swipes_.begin(); it != swipes_.end();) {
+        Swipe& s = it->second;
+        const Thing* m = findMonster(s.target);
+        ++s.frames;
+        bool done = !m || s.frames > kSwipeFrames;
+        Vec2 next;
+        if (!done) {
+            s.dir = -s.dir;
+            next = aimOf(*m) + Vec2(kStroke * float(s.dir), 0);
+            if (!safe(next)) done = true;
+        }
+        if (done) {
+            // Lifting leaves the trail's point where it is for a few frames: lift somewhere safe.
+            Vec2 rest = s.at;
+            if (!safe(rest) && s.down)
+                for (Vec2 c : {Vec2(700, 20), Vec2(400, 20), Vec2(780, 250), Vec2(400, 460)})
+                    if (safe(c)) {
+                        rest = c;
+                        break;
+                    }
+            if (s.down) out.push_back({Touch::Phase::Up, it->first, rest});
+            it = swipes_.erase(it);
+            continue;
+        }
+        out.push_back({Touch::Phase::Move, it->first, next});
+        s.at = next;
+        if (auto t = tracked_.find(s.target); t != tracked_.end()) t->second.swipedAt = v.time;
+        ++it;
+    }
+
+    // Free fingers take the nearest monsters that can be cut and nobody is cutting yet.
+    std::vector<const Thing*> targets;
+    for (const Thing& m : v.monsters) {
+        if (isGroundUnit(m.id) || hurtsWhenCut(m.id)) continue;
+        if (m.pos.x > 790 || m.pos.x < v.hero.pos.x - 80 || m.pos.y < 0 || m.pos.y > 480) continue;
+        bool taken = false;
+        for (auto& [id, s] : swipes_) taken |= s.target == m.key;
+        if (!taken) targets.push_back(&m);
+    }
+    std::stable_sort(targets.begin(), targets.end(), [&](const Thing* a, const Thing* b) {
+        return a->pos.distance(v.hero.pos) < b->pos.distance(v.hero.pos);
+    });
+    for (const Thing* m : targets) {
+        int finger = -1;
+        for (int id : kFingers)
+            if (!swipes_.count(id) && std::find(tapsUp_.begin(), tapsUp_.end(), id) == tapsUp_.end()) {
+                finger = id;
+                break;
+            }
+        if (finger < 0) break;
+        const Vec2 at = aimOf(*m) + Vec2(-kStroke, 0);
+        if (!safe(at)) continue;
+        Swipe s;
+        s.target = m->key;
+        s.down = true;
+        s.at = at;
+        s.dir = -1;
+        swipes_[finger] = s;
+        out.push_back({Touch::Phase::Down, finger, at});
+        if (auto t = tracked_.find(m->key); t != tracked_.end()) t->second.swipedAt = v.time;
+    }
+}
+
+}  // namespace host::autoplay

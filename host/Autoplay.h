@@ -1,0 +1,151 @@
+#pragma once
+// The autoplay player: a policy that looks at what is on the screen (the hero, the monsters and
+// items by kind and position, the visible buttons) and answers with touches, the way a person
+// plays. It never changes the game: the host injects its touches like a script's, and
+// `lookAtGame()` (AutoplayView.h) fills what it sees. It keeps no random source; the same
+// frames seen give the same touches.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Types.h"
+
+namespace host::autoplay {
+
+// A collision circle, its centre relative to the thing's position.
+struct Circle {
+    eng::Vec2 offset;
+    float radius = 0;
+};
+
+// A monster or an item on the screen. `key` tells one thing from another between frames.
+struct Thing {
+    long key = 0;
+    int id = 0;
+    eng::Vec2 pos;
+    std::vector<Circle> circles;
+};
+
+struct Button {
+    int tag = -1;
+    std::string image;
+    eng::Rect rect;
+    bool enabled = false;
+};
+
+// What the player sees in one frame. Coordinates are design points, origin bottom-left.
+struct View {
+    double time = 0;
+    std::string screen;                 // the top screen's name ("" for none)
+    std::vector<Button> buttons;        // visible menu items, in drawing order
+    int diamonds = 0;                   // the player's diamonds (the store shows them)
+    // In a level (false on every other screen):
+    bool inLevel = false;
+    std::string levelState;             // "loading", "running", "paused", "countdown", "revive_offer", "dying"
+    int mode = 0;                       // 0 story, 1 challenge, 2 endless
+    int level = 0, small = 0;           // story level, or challenge big and small level
+    bool ended = false, passed = false; // the run's end has been shown, and whether it was a pass
+    struct Hero {
+        eng::Vec2 pos;
+        std::vector<Circle> circles;
+        int hp = 0;
+        int jumpCount = 0;
+        bool landed = true;
+        bool canDoubleJump = false;
+        bool unhurtable = false;        // blinking after a hit, covered or sprinting
+        float groundY = 0;
+        float firstRise = 0, secondRise = 0;  // how high the jumps go
+        int coins = 0;
+    } hero;
+    std::optional<eng::Vec2> jumpButton;  // while shown
+    std::vector<Thing> monsters, items;
+};
+
+// One touch: down, move or up of finger `id` at a point.
+struct Touch {
+    enum class Phase { Down, Move, Up };
+    Phase phase = Phase::Down;
+    int id = 0;
+    eng::Vec2 at;
+};
+
+// One level run as the player saw it.
+struct RunRecord {
+    int mode = 0, level = 0, small = 0;
+    bool ended = false, passed = false;
+    double start = 0, seconds = 0;
+    int hits = 0, met = 0, cut = 0, coins = 0, stars = 0, revives = 0, jumps = 0;
+    nlohmann::ordered_json json() const;
+};
+
+// Monster kinds as a player learns them.
+bool isGroundUnit(int id);       // cannot be cut: jump over it
+bool hurtsWhenCut(int id);       // the flying bomb and the mine: leave them, jump clear
+bool isBossKind(int id);
+
+class Player {
+public:
+    Player();
+    // The touches of this frame (the host injects them before the frame is stepped).
+    std::vector<Touch> act(const View& view);
+
+    const std::vector<RunRecord>& runs() const { return runs_; }
+    // Runs that have ended (the level was left after its end, or the program is ending).
+    int finishedRuns() const;
+    // The state dump's "autoplay": the runs so far and what the player does now.
+    nlohmann::ordered_json dumpState() const;
+
+    // The jump plan chosen in the last frame: frames from now to the first and second presses
+    // (-1: none). For tests and the dump.
+    int plannedJump() const { return plan_.first; }
+
+private:
+    struct Tracked {
+        eng::Vec2 pos, vel;
+        int id = 0;
+        bool seenOnScreen = false;
+        double swipedAt = -1;
+    };
+    struct Swipe {
+        long target = 0;
+        int frames = 0;
+        int dir = 1;
+        bool down = false;
+        eng::Vec2 at;
+    };
+
+    void track(const View& v);
+    void playLevel(const View& v, std::vector<Touch>& out);
+    void playScreens(const View& v, std::vector<Touch>& out);
+    void planJumps(const View& v, std::vector<Touch>& out);
+    void planCuts(const View& v, std::vector<Touch>& out);
+    void tap(eng::Vec2 at, std::vector<Touch>& out);
+    void tapButton(const Button& b, std::vector<Touch>& out);
+    void liftAll(std::vector<Touch>& out);
+    void updateRun(const View& v);
+    bool onButton(const View& v, eng::Vec2 p) const;
+    eng::Vec2 velocityOf(long key) const;
+
+    std::map<long, Tracked> tracked_;   // looked up by key, never walked for decisions
+    std::map<int, Swipe> swipes_;       // by finger id
+    std::vector<int> tapsUp_;           // fingers that tapped last frame
+    std::map<int, eng::Vec2> lastTapPoint_;
+    std::vector<Thing> lastMonsters_;
+    std::pair<int, int> plan_{-1, -1};
+    double lastJumpAt_ = -1;            // when the first press of the current jump went in
+    double secondJumpAt_ = -1;
+    float lastHeroY_ = 0;
+    int lastHp_ = -1;
+    double lastTapAt_ = -100;           // screens: one tap, then wait for the screen to answer
+    std::string lastScreen_;
+    std::vector<RunRecord> runs_;
+    bool inRun_ = false;
+    bool runClosed_ = true;
+    bool lastInLevel_ = false;
+    std::string lastLevelState_;
+};
+
+}  // namespace host::autoplay
