@@ -88,8 +88,8 @@ std::vector<Touch> Player::act(const View& v) {
     // Taps lift one frame after they went down, where they went down.
     for (int id : tapsUp_) out.push_back({Touch::Phase::Up, id, lastTapPoint_[id]});
     tapsUp_.clear();
-    track(v);
     updateRun(v);
+    track(v);
     if (v.inLevel && v.levelState == "running" && !v.ended) playLevel(v, out);
     else {
         liftAll(out);
@@ -283,6 +283,14 @@ void Player::playLevel(const View& v, std::vector<Touch>& out) {
     }
     planCuts(v, out);
     planJumps(v, out);
+    // A hit no jump avoids: the protective cover takes it (story levels show the button).
+    if (hitComing_ && !v.hero.shielded && v.time - lastTapAt_ >= kTapPause)
+        for (const Button& b : v.buttons)
+            if (b.enabled && hasImage(b, "protectTouch")) {
+                tapButton(b, out);
+                lastTapAt_ = v.time;
+                break;
+            }
 }
 
 void Player::liftAll(std::vector<Touch>& out) {
@@ -342,6 +350,7 @@ struct Flight {
 
 void Player::planJumps(const View& v, std::vector<Touch>& out) {
     plan_ = {-1, -1};
+    hitComing_ = false;
     const View::Hero& h = v.hero;
     if (!v.jumpButton) return;
     // What the player remembers of its own presses; a hero on the ground has no jump running.
@@ -447,6 +456,7 @@ void Player::planJumps(const View& v, std::vector<Touch>& out) {
         if (!fresh) it->second = std::max(it->second, scores[i]);
     }
     constexpr float kEqual = 0.01f;
+    hitComing_ = best <= -50;
     if (byDelay[-1] >= best - kEqual) return;  // not jumping is as good as any jump
     // Press now when it is among the best and the window of equally good delays is closing.
     if (byDelay[0] < best - kEqual) {
@@ -471,9 +481,11 @@ void Player::planJumps(const View& v, std::vector<Touch>& out) {
 
 void Player::planCuts(const View& v, std::vector<Touch>& out) {
     // Points the blade must keep away from: the bomb and the mine hurt the hero when cut.
+    // Covered or sprinting, the hero takes no hit from them either.
+    const bool shielded = v.hero.shielded;
     std::vector<std::pair<Vec2, float>> keepAway;
     for (const Thing& m : v.monsters)
-        if (hurtsWhenCut(m.id))
+        if (hurtsWhenCut(m.id) && !shielded)
             for (const Circle& c : m.circles)
                 keepAway.push_back({m.pos + c.offset + velocityOf(m.key) * float(kFrame), c.radius + kCutReach + kBombMargin});
     auto safe = [&](Vec2 p) {
@@ -530,7 +542,7 @@ void Player::planCuts(const View& v, std::vector<Touch>& out) {
     // Free fingers take the nearest monsters that can be cut and nobody is cutting yet.
     std::vector<const Thing*> targets;
     for (const Thing& m : v.monsters) {
-        if (isGroundUnit(m.id) || hurtsWhenCut(m.id)) continue;
+        if (isGroundUnit(m.id) || (hurtsWhenCut(m.id) && !shielded)) continue;
         if (m.pos.x > 790 || m.pos.x < v.hero.pos.x - 80 || m.pos.y < 0 || m.pos.y > 480) continue;
         bool taken = false;
         for (auto& [id, s] : swipes_) taken |= s.target == m.key;

@@ -56,6 +56,7 @@ struct View {
         bool landed = true;
         bool canDoubleJump = false;
         bool unhurtable = false;        // blinking after a hit, covered or sprinting
+        bool shielded = false;          // covered or sprinting: what it touches or cuts cannot hurt it
         float groundY = 0;
         float firstRise = 0, secondRise = 0;  // how high the jumps go
         int coins = 0;
@@ -135,6 +136,7 @@ private:
     std::map<int, eng::Vec2> lastTapPoint_;
     std::vector<Thing> lastMonsters_;
     std::pair<int, int> plan_{-1, -1};
+    bool hitComing_ = false;            // every plan runs into something that cannot be cut
     double lastJumpAt_ = -1;            // when the first press of the current jump went in
     double secondJumpAt_ = -1;
     float lastHeroY_ = 0;

@@ -62,7 +62,8 @@ View lookAtGame() {
         v.hero.jumpCount = hero->getJumpCount();
         v.hero.landed = hero->getEndState();
         v.hero.canDoubleJump = hero->getDoubleJump();
-        v.hero.unhurtable = hero->getInvincible() || hero->getProtectedState() || hero->getSpeedUpState();
+        v.hero.shielded = hero->getProtectedState() || hero->getSpeedUpState();
+        v.hero.unhurtable = v.hero.shielded || hero->getInvincible();
         v.hero.groundY = hero->getMinHeight() * gScaleY;
         v.hero.firstRise = float(hero->getFirstJH());
         v.hero.secondRise = float(hero->getSecondJH());

@@ -1,0 +1,93 @@
+// The autoplay player in the real game, headless: the same seed plays the same run, it finds its
+// way from the main menu into a level, and it lasts five minutes of endless mode.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/data/HeroConfigData.h"
+#include "host/TestSupport.h"
+
+namespace host {
+namespace {
+
+using namespace host::testing;
+
+struct AutoplayRun : ::testing::Test {
+    void SetUp() override {
+        if (!haveAssets()) GTEST_SKIP() << "no asset tree in " << KWAFE_BUILD_DIR << "/assets";
+    }
+};
+
+TEST_F(AutoplayRun, TheSameSeedPlaysTheSameRunAndPassesIt) {
+    // Story level 3 draws random groups; challenge 5-2 draws its map.
+    for (const char* level : {"story:3", "challenge:5-2"}) {
+        SCOPED_TRACE(level);
+        TempDir dir;
+        std::string dumps[2];
+        for (int run = 0; run < 2; ++run) {
+            const std::string dump = (dir / ("end" + std::to_string(run) + ".json")).string();
+            ASSERT_EQ(runKwafe(dir, std::string("--autoplay --autoplay-runs 1 --seed 11 --seconds 200 --level ") + level +
+                                        " --dump '" + dump + "'",
+                               "data" + std::to_string(run)),
+                      0);
+            EXPECT_EQ(readFile(dir / "log.txt").find("rror"), std::string::npos);
+            dumps[run] = readFile(dump);
+        }
+        EXPECT_EQ(dumps[0], dumps[1]);
+        const auto d = nlohmann::json::parse(dumps[0], nullptr, false);
+        ASSERT_TRUE(d.is_object());
+        ASSERT_EQ(d["autoplay"]["runs"].size(), 1u);
+        const auto& r = d["autoplay"]["runs"][0];
+        EXPECT_TRUE(r["passed"].get<bool>()) << r.dump();
+        EXPECT_EQ(d["level"]["passed"], true);
+        EXPECT_GT(r["met"].get<int>(), 5);
+        EXPECT_GT(r["cut"].get<int>(), 0);
+        EXPECT_GT(r["coins"].get<int>(), 0);
+        EXPECT_EQ(r["coins"], d["level"]["hud"]["coins"]);
+    }
+}
+
+TEST_F(AutoplayRun, GoesFromTheMainMenuThroughTheStoreIntoTheFirstLevel) {
+    TempDir dir;
+    ASSERT_EQ(runKwafe(dir, "--autoplay --autoplay-runs 1 --seconds 150 --dump '" + (dir / "end.json").string() + "'"), 0);
+    const auto d = readJson(dir / "end.json");
+    ASSERT_EQ(d["autoplay"]["runs"].size(), 1u);
+    const auto& r = d["autoplay"]["runs"][0];
+    EXPECT_EQ(r["mode"], "story");
+    EXPECT_EQ(r["level"], 0);
+    EXPECT_TRUE(r["passed"].get<bool>()) << r.dump();
+    // Entered as a player enters: through the level selection and the store.
+    EXPECT_EQ(d["scenes"].back(), "LevelLayer");
+    EXPECT_EQ(d["level"]["mode"], "story");
+}
+
+TEST_F(AutoplayRun, FiveMinutesOfEndlessReachTheLaterSpeedStepsWithoutAnError) {
+    // A player with diamonds to revive: the waves of endless mode outlast three hearts and two
+    // covers, and a run that ends would start the speed steps again.
+    TempDir dir;
+    fs::create_directories(dir / "data");
+    HeroConfigData profile;
+    profile.diamondTotal = 400;
+    std::ofstream(dir / "data" / "HeroConfig.xml") << profile.toXml();
+    ASSERT_EQ(runKwafe(dir, "--autoplay --seed 5 --seconds 300 --level endless --dump '" + (dir / "end.json").string() + "'"), 0);
+    const std::string log = readFile(dir / "log.txt");
+    EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+    const auto d = readJson(dir / "end.json");
+    const auto& l = d["level"];
+    ASSERT_TRUE(l.is_object());
+    EXPECT_NE(l["state"], "dying");
+    EXPECT_FALSE(l["ended"].get<bool>());
+    // Every 36th group raises the ground's speed by 15 from 420: a group every 2 s makes three
+    // steps in five minutes.
+    EXPECT_GE(l["map"]["base_speeds"][2].get<double>(), 465);
+    const auto& r = d["autoplay"]["runs"][0];
+    EXPECT_EQ(r["mode"], "endless");
+    EXPECT_GT(r["met"].get<int>(), 150);
+    EXPECT_GT(r["cut"].get<int>(), 50);
+}
+
+}  // namespace
+}  // namespace host
