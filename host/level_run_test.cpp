@@ -51,7 +51,7 @@ struct LevelRun : ::testing::Test {
 bool isBoss(int id) { return id == 9 || id == 10 || id == 11 || id >= 20; }
 
 TEST_F(LevelRun, EveryStoryTrackPlaysToItsEndWithMonstersEnteringAndLeaving) {
-    constexpr double kSeconds = 150, kStep = 2;  // the longest track with its bosses is done by then
+    constexpr double kSeconds = 220, kStep = 2;  // the longest track with its bosses is done by then
     for (int level = 0; level < 8; ++level) {
         SCOPED_TRACE("story level " + std::to_string(level));
         TempDir dir;
