@@ -56,6 +56,7 @@ nlohmann::ordered_json RunRecord::json() const {
     else j["level"] = nullptr;
     j["ended"] = ended;
     j["passed"] = passed;
+    j["results"] = results;
     j["seconds"] = std::round(seconds * 100) / 100;
     j["hits"] = hits;
     j["met"] = met;
@@ -70,7 +71,9 @@ nlohmann::ordered_json RunRecord::json() const {
 Player::Player() = default;
 
 int Player::finishedRuns() const {
-    return int(std::count_if(runs_.begin(), runs_.end(), [](const RunRecord& r) { return r.ended; }));
+    return int(std::count_if(runs_.begin(), runs_.end(), [this](const RunRecord& r) {
+        return r.results || r.left || (r.ended && now_ - (r.start + r.seconds) > 30);
+    }));
 }
 
 nlohmann::ordered_json Player::dumpState() const {
@@ -145,6 +148,7 @@ Vec2 Player::velocityOf(long key) const {
 // --- the run's record ---------------------------------------------------------------------------
 
 void Player::updateRun(const View& v) {
+    now_ = v.time;
     if (v.inLevel && v.levelState == "running" && !inRun_) {
         RunRecord r;
         r.mode = v.mode;
@@ -160,6 +164,7 @@ void Player::updateRun(const View& v) {
     if (!v.inLevel) {
         // The level was left: through its end, or from the pause overlay.
         inRun_ = false;
+        r.left = true;
         if (!r.ended) {
             r.ended = true;
             r.seconds = v.time - r.start;
@@ -168,12 +173,23 @@ void Player::updateRun(const View& v) {
     }
     if (v.hero.hp < lastHp_) r.hits += lastHp_ - v.hero.hp;
     lastHp_ = v.hero.hp;
-    r.coins = v.hero.coins;
+    if (!r.results) r.coins = v.hero.coins;
     if (v.ended && !r.ended) {
         r.ended = true;
         r.passed = v.passed;
         r.seconds = v.time - r.start;
         if (v.passed) r.stars = v.mode == 0 ? std::clamp(v.hero.hp, 0, 3) : v.mode == 1 ? 1 : 0;
+    }
+    if (v.results && !r.results) {
+        // The results screen has the last word: a passed story or challenge run earns a star.
+        r.results = true;
+        r.stars = v.results->stars;
+        r.passed = r.mode != 2 && r.stars > 0;
+        r.coins = v.results->coins;
+        if (!r.ended) {
+            r.ended = true;
+            r.seconds = v.time - r.start;
+        }
     }
 }
 

@@ -62,6 +62,12 @@ struct View {
         int coins = 0;
     } hero;
     std::optional<eng::Vec2> jumpButton;  // while shown
+    // The results screen, while it is up: the stars it shows and the run's coins.
+    struct Results {
+        int stars = 0;
+        int coins = 0;
+    };
+    std::optional<Results> results;
     std::vector<Thing> monsters, items;
 };
 
@@ -77,6 +83,8 @@ struct Touch {
 struct RunRecord {
     int mode = 0, level = 0, small = 0;
     bool ended = false, passed = false;
+    bool results = false;  // passed, stars and coins as the results screen showed them
+    bool left = false;     // the level has been left
     double start = 0, seconds = 0;
     int hits = 0, met = 0, cut = 0, coins = 0, stars = 0, revives = 0, jumps = 0;
     nlohmann::ordered_json json() const;
@@ -94,7 +102,8 @@ public:
     std::vector<Touch> act(const View& view);
 
     const std::vector<RunRecord>& runs() const { return runs_; }
-    // Runs that have ended (the level was left after its end, or the program is ending).
+    // Runs that are over for the player: their results were read or their level left (or,
+    // should no results come, 30 s after the end was shown).
     int finishedRuns() const;
     // The state dump's "autoplay": the runs so far and what the player does now.
     nlohmann::ordered_json dumpState() const;
@@ -148,6 +157,7 @@ private:
     bool runClosed_ = true;
     bool lastInLevel_ = false;
     std::string lastLevelState_;
+    double now_ = 0;
 };
 
 }  // namespace host::autoplay

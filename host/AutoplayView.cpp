@@ -8,6 +8,7 @@
 #include "game/data/HeroConfigData.h"
 #include "game/frame/GlobalState.h"
 #include "game/level/LevelLayer.h"
+#include "game/menus/GameOver.h"
 #include "host/StateDump.h"
 #include "host/UiDump.h"
 
@@ -55,6 +56,7 @@ View lookAtGame() {
     v.ended = level->getStoryShown();
     v.passed = level->getGameOverPassState();
     v.jumpButton = level->getJumpButtonPoint();
+    if (const GameOver* results = GameOver::current()) v.results = View::Results{results->stars(), results->coins()};
     if (const HeroSprite* hero = level->getHeroSprite()) {
         v.hero.pos = hero->getPosition();
         v.hero.circles = shapeOf(*hero);

@@ -69,7 +69,7 @@ std::string usageText() {
            "  --unhurt           the hero ignores every hit (a run without a player plays on)\n"
            "  --autoplay         a built-in player plays: the menus, the levels, the screens\n"
            "                     between them, with taps and swipes only\n"
-           "  --autoplay-runs N  with --autoplay, stop once N level runs have ended\n"
+           "  --autoplay-runs N  with --autoplay, stop once N level runs are over (results read)\n"
            "  --assets DIR       asset tree (default: the built tree, assets/ next to kwafe)\n"
            "  --data-dir DIR     writable directory for saves (default: $XDG_DATA_HOME/kwafe\n"
            "                     or ~/.local/share/kwafe)\n"

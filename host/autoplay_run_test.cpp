@@ -1,5 +1,6 @@
 // The autoplay player in the real game, headless: the same seed plays the same run, it finds its
-// way from the main menu into a level, and it lasts five minutes of endless mode.
+// way from the main menu into a level and from the results into the next, and it lasts five
+// minutes of endless mode.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -59,9 +60,24 @@ TEST_F(AutoplayRun, GoesFromTheMainMenuThroughTheStoreIntoTheFirstLevel) {
     EXPECT_EQ(r["mode"], "story");
     EXPECT_EQ(r["level"], 0);
     EXPECT_TRUE(r["passed"].get<bool>()) << r.dump();
-    // Entered as a player enters: through the level selection and the store.
-    EXPECT_EQ(d["scenes"].back(), "LevelLayer");
-    EXPECT_EQ(d["level"]["mode"], "story");
+    EXPECT_TRUE(r["results"].get<bool>());
+    // It stopped at the results, which booked the pass into the profile.
+    EXPECT_EQ(d["top"], "GameOver");
+    EXPECT_EQ(d["profile"]["levelState0"], 2);
+    EXPECT_EQ(d["profile"]["levelStar0"], r["stars"]);
+}
+
+TEST_F(AutoplayRun, GoesOnThroughTheResultsIntoTheNextLevel) {
+    TempDir dir;
+    ASSERT_EQ(runKwafe(dir, "--autoplay --autoplay-runs 2 --seconds 300 --dump '" + (dir / "end.json").string() + "'"), 0);
+    EXPECT_EQ(readFile(dir / "log.txt").find("rror"), std::string::npos);
+    const auto d = readJson(dir / "end.json");
+    const auto& runs = d["autoplay"]["runs"];
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0]["level"], 0);
+    EXPECT_TRUE(runs[0]["passed"].get<bool>() && runs[0]["results"].get<bool>());
+    EXPECT_EQ(runs[1]["level"], 1);
+    EXPECT_TRUE(runs[1]["passed"].get<bool>());
 }
 
 TEST_F(AutoplayRun, FiveMinutesOfEndlessReachTheLaterSpeedStepsWithoutAnError) {

@@ -176,13 +176,19 @@ TEST(AutoplayPlayer, RecordsARunFromItsStartToItsEnd) {
     v.time = 60;
     v.ended = v.passed = true;
     p.act(v);
+    EXPECT_EQ(p.finishedRuns(), 0);  // the results are still to come
+    v.time = 64;
+    v.levelState = "results";
+    v.screen = "GameOver";
+    v.results = View::Results{2, 13};
+    p.act(v);
     ASSERT_EQ(p.runs().size(), 1u);
     const RunRecord& r = p.runs()[0];
-    EXPECT_TRUE(r.ended && r.passed);
+    EXPECT_TRUE(r.ended && r.passed && r.results);
     EXPECT_EQ(r.level, 3);
     EXPECT_DOUBLE_EQ(r.seconds, 55);
     EXPECT_EQ(r.hits, 1);
-    EXPECT_EQ(r.coins, 12);
+    EXPECT_EQ(r.coins, 13);
     EXPECT_EQ(r.stars, 2);
     EXPECT_EQ(p.finishedRuns(), 1);
 }
