@@ -50,7 +50,10 @@ bool allFirstGambleUsed() {
 
 void addGambleMarks(eng::Node* parent, eng::Vec2 itemPosition, bool loadBlinkSheet) {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
-    if (loadBlinkSheet) frames.addSpriteFramesWithFile("ui/gamebleUi_1/gamebleUi/gambleBlink.plist");
+    // A level selection counts on the main menu's load, but a selection reached without the
+    // main menu (a level entered directly, then left) must still find its frames.
+    if (loadBlinkSheet || !frames.hasSpriteFrame("gambleBlink0.png"))
+        frames.addSpriteFramesWithFile("ui/gamebleUi_1/gamebleUi/gambleBlink.plist");
     addBlinkingSprite(parent, "gambleBlink", itemPosition, eng::kNodeTagInvalid);
     if (!allFirstGambleUsed()) {
         frames.addSpriteFramesWithFile("ui/gamebleUi_1/gamebleUi/firstGet.plist");

@@ -318,6 +318,16 @@ TEST_F(MenuScreens, StoryCarouselOpensCentredOnCurrentLevel) {
     EXPECT_FLOAT_EQ(stars[1]->getPositionX(), cw / 2);
 }
 
+// Reached without the main menu (a level entered directly and left), a selection loads the
+// lottery marks' frames itself; TearDown finds no logged error.
+TEST_F(MenuScreens, SelectionsWithoutTheMainMenuFindTheLotteryMarks) {
+    for (auto scene : {&LevelSelectLayer::scene, &LevelSelectChallengeLayer::scene}) {
+        eng::SpriteFrameCache::instance().removeSpriteFramesFromFile("ui/gamebleUi_1/gamebleUi/gambleBlink.plist");
+        run(scene());
+        EXPECT_TRUE(eng::SpriteFrameCache::instance().hasSpriteFrame("gambleBlink0.png"));
+    }
+}
+
 TEST_F(MenuScreens, DragSnapsOneCardAndPastTheEndsSnapsBack) {
     run(LevelSelectLayer::scene());
     const LevelCarousel& row = top<LevelSelectLayer>()->carousel();
