@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Log.h"
+
 namespace host::autoplay {
 
 namespace {
@@ -68,7 +70,28 @@ nlohmann::ordered_json RunRecord::json() const {
     return j;
 }
 
-Player::Player() = default;
+Outing soakOuting(int entry) {
+    // Ten entries a cycle, each with its own way in and out; the levels move on with the cycle so
+    // that ten cycles visit every story level and challenge card.
+    const int c = entry / 10;
+    using L = Outing::Leave;
+    Outing o;
+    switch (entry % 10) {
+        case 0: o = {0, c % 8, 0, 4, L::Quit, 14}; break;
+        case 1: o = {1, c % 8, c % 4}; o.retry = true; break;
+        case 2: o = {1, c % 8, c % 4, 3, L::Quit, 8}; break;        // the retried level
+        case 3: o = {2, 0, 0, -1, L::Quit, 35}; o.carelessAt = 3; break;
+        case 4: o = {0, (c + 3) % 8, 0, -1, L::Restart, 6}; break;
+        case 5: o = {0, (c + 3) % 8, 0, 3, L::Quit, 10}; break;      // the restarted level
+        case 6: o = {1, (c + 4) % 8, (c + 1) % 4, 10}; break;
+        case 7: o = {2}; o.carelessAt = 2; o.revives = 1; break;      // falls twice, gives up
+        case 8: o = {0, c % 2}; o.retry = true; break;
+        default: o = {0, c % 2, 0, -1, L::Quit, 5}; break;          // the retried level
+    }
+    return o;
+}
+
+Player::Player(Plan plan) : planKind_(plan) {}
 
 int Player::finishedRuns() const {
     return int(std::count_if(runs_.begin(), runs_.end(), [this](const RunRecord& r) {
@@ -83,6 +106,21 @@ nlohmann::ordered_json Player::dumpState() const {
     j["runs"] = runs;
     j["swipes"] = int(swipes_.size());
     j["planned_jump"] = plan_.first;
+    if (planKind_ == Plan::Soak) {
+        nlohmann::ordered_json soak;
+        soak["entries"] = int(runs_.size());
+        soak["pauses"] = soak_.pauses;
+        soak["quits"] = soak_.quits;
+        soak["restarts"] = soak_.restarts;
+        soak["retries"] = soak_.retries;
+        soak["choices"] = soak_.choices;
+        soak["revives"] = soak_.revives;
+        soak["give_ups"] = soak_.giveUps;
+        soak["carousel_drags"] = soak_.drags;
+        soak["entry_rss_kb"] = entryMemoryKb_;
+        soak["errors_logged"] = eng::logErrorCount();
+        j["soak"] = soak;
+    }
     return j;
 }
 
@@ -93,7 +131,11 @@ std::vector<Touch> Player::act(const View& v) {
     tapsUp_.clear();
     updateRun(v);
     track(v);
-    if (v.inLevel && v.levelState == "running" && !v.ended) playLevel(v, out);
+    if (!queued_.empty()) {
+        // A gesture in progress owns the frame.
+        for (const Touch& t : queued_.front()) out.push_back(t);
+        queued_.erase(queued_.begin());
+    } else if (v.inLevel && v.levelState == "running" && !v.ended) playLevel(v, out);
     else {
         liftAll(out);
         playScreens(v, out);
@@ -158,6 +200,9 @@ void Player::updateRun(const View& v) {
         runs_.push_back(r);
         inRun_ = true;
         lastHp_ = v.hero.hp;
+        outing_ = soakOuting(int(runs_.size()) - 1);
+        paused_ = leaving_ = false;
+        revivesHere_ = 0;
     }
     if (!inRun_) return;
     RunRecord& r = runs_.back();
@@ -226,6 +271,10 @@ void Player::playScreens(const View& v, std::vector<Touch>& out) {
         lastTapAt_ = v.time;
         return true;
     };
+    if (planKind_ == Plan::Soak && soakScreens(v, out)) {
+        lastTapAt_ = v.time;
+        return;
+    }
     if (v.inLevel) {
         if (v.levelState == "revive_offer") {
             if (v.diamonds >= 20 && press(find("gameOverRevive"))) {
@@ -279,6 +328,7 @@ bool Player::onButton(const View& v, Vec2 p) const {
 }
 
 void Player::playLevel(const View& v, std::vector<Touch>& out) {
+    if (planKind_ == Plan::Soak && soakLevel(v, out)) return;
     // Tips, story pictures and the like come up over a running level: tap them away.
     for (const Button& b : v.buttons) {
         if (!b.enabled) continue;
@@ -307,6 +357,110 @@ void Player::playLevel(const View& v, std::vector<Touch>& out) {
                 lastTapAt_ = v.time;
                 break;
             }
+}
+
+// --- the soak plan -----------------------------------------------------------------------------------
+
+void Player::queue(std::vector<std::vector<Touch>> frames) {
+    for (auto& f : frames) queued_.push_back(std::move(f));
+}
+
+bool Player::soakLevel(const View& v, std::vector<Touch>& out) {
+    if (!inRun_) return false;
+    const Outing* o = &outing_;
+    const double t = v.time - runs_.back().start;
+    auto pressPause = [&] {
+        for (const Button& b : v.buttons)
+            if (b.enabled && hasImage(b, "pause")) {
+                liftAll(out);
+                tapButton(b, out);
+                lastTapAt_ = v.time;
+                return true;
+            }
+        return false;
+    };
+    if (v.time - lastTapAt_ >= kTapPause) {
+        if (o->leave != Outing::Leave::Play && !leaving_ && t >= o->leaveAt && pressPause()) {
+            leaving_ = true;
+            ++soak_.pauses;
+            return true;
+        }
+        if (o->pauseAt >= 0 && !paused_ && t >= o->pauseAt && pressPause()) {
+            paused_ = true;
+            ++soak_.pauses;
+            return true;
+        }
+    }
+    if (o->carelessAt >= 0 && t >= o->carelessAt) {
+        // Looks away: no jumps, no cuts, nothing tapped.
+        liftAll(out);
+        return true;
+    }
+    return false;
+}
+
+bool Player::soakScreens(const View& v, std::vector<Touch>& out) {
+    auto press = [&](const char* image) {
+        for (const Button& b : v.buttons)
+            if (b.enabled && hasImage(b, image)) {
+                tapButton(b, out);
+                return true;
+            }
+        return false;
+    };
+    const Outing next = soakOuting(int(runs_.size()));
+    if (v.screen == "GameOver" && !runs_.empty()) {
+        // The results of the last run.
+        const bool retry = soakOuting(int(runs_.size()) - 1).retry;
+        if (!press(retry ? "gameRetry" : "gameChoice")) return false;
+        ++(retry ? soak_.retries : soak_.choices);
+        return true;
+    }
+    if (v.inLevel) {
+        if (!inRun_) return false;
+        const Outing* o = &outing_;
+        if (v.levelState == "paused") {
+            if (!leaving_) return false;  // continues
+            const bool quit = o->leave == Outing::Leave::Quit;
+            if (!press(quit ? "p_level" : "p_restart")) return false;
+            ++(quit ? soak_.quits : soak_.restarts);
+            return true;
+        }
+        if (v.levelState == "revive_offer") {
+            if (v.diamonds >= 20 && revivesHere_ < o->revives && press("gameOverRevive")) {
+                ++revivesHere_;
+                ++soak_.revives;
+                ++runs_.back().revives;
+                return true;
+            }
+            if (!press("gameOverAgain")) return false;
+            ++soak_.giveUps;
+            return true;
+        }
+        return false;
+    }
+    if (v.screen == "MainMenu") return press(next.mode == 0 ? "story01" : next.mode == 1 ? "challenge01" : "endless01");
+    const bool story = v.screen == "LevelSelectLayer", challenge = v.screen == "LevelSelectChallengeLayer";
+    if (!story && !challenge) return false;
+    if (next.mode != (story ? 0 : 1)) return press("back");
+    if (v.centredCard >= 0 && v.centredCard != next.level) {
+        // A short drag steps the carousel one card: leftwards to the next card.
+        const float dir = v.centredCard < next.level ? -1.f : 1.f;
+        std::vector<std::vector<Touch>> drag;
+        for (int i = 1; i <= 4; ++i) drag.push_back({{Touch::Phase::Move, kTapFinger, Vec2(400 + dir * 15 * float(i), 230)}});
+        drag.push_back({{Touch::Phase::Up, kTapFinger, Vec2(400 + dir * 60, 230)}});
+        out.push_back({Touch::Phase::Down, kTapFinger, Vec2(400, 230)});
+        queue(std::move(drag));
+        ++soak_.drags;
+        return true;
+    }
+    if (story) tap(Vec2(400, 230), out);
+    else {
+        // The centred card's four tiles sit two by two about its middle (tiles 100 x 90).
+        const float dx = next.small % 2 == 0 ? -40.f : 40.f, dy = next.small < 2 ? 35.f : -35.f;
+        tap(Vec2(400 + dx, 230 + dy), out);
+    }
+    return true;
 }
 
 void Player::liftAll(std::vector<Touch>& out) {

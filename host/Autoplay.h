@@ -42,6 +42,7 @@ struct View {
     std::string screen;                 // the top screen's name ("" for none)
     std::vector<Button> buttons;        // visible menu items, in drawing order
     int diamonds = 0;                   // the player's diamonds (the store shows them)
+    int centredCard = -1;               // level selections: the card in the middle (-1 elsewhere)
     // In a level (false on every other screen):
     bool inLevel = false;
     std::string levelState;             // "loading", "running", "paused", "countdown", "revive_offer", "dying"
@@ -90,6 +91,23 @@ struct RunRecord {
     nlohmann::ordered_json json() const;
 };
 
+// What the player does with one level entry when it plays for endurance (Plan::Soak): which
+// level it picks in the menus, when it pauses, how it leaves the level and what it answers at
+// the results. Times are game seconds from the run's first running frame; -1 is never.
+struct Outing {
+    enum class Leave { Play, Quit, Restart };  // play to the end, or leave through the pause overlay
+    int mode = 0;                // 0 story, 1 challenge, 2 endless
+    int level = 0, small = 0;    // the story level or challenge card and tile it picks
+    double pauseAt = -1;         // pause, then continue
+    Leave leave = Leave::Play;
+    double leaveAt = -1;         // with Quit or Restart
+    double carelessAt = -1;      // stops jumping and cutting until the next revive offer
+    int revives = 1000;          // revives it takes in this run (with the diamonds); then it gives up
+    bool retry = false;          // at the results: retry, else choose level
+};
+// The soak's fixed cycle: the outing of the n-th level entry (from 0). It depends on n only.
+Outing soakOuting(int entry);
+
 // Monster kinds as a player learns them.
 bool isGroundUnit(int id);       // cannot be cut: jump over it
 bool hurtsWhenCut(int id);       // the flying bomb and the mine: leave them, jump clear
@@ -97,7 +115,10 @@ bool isBossKind(int id);
 
 class Player {
 public:
-    Player();
+    // Levels: play every level to its end and go on to the next (the default). Soak: the
+    // endurance cycle of soakOuting(), through all three modes and every way out of a level.
+    enum class Plan { Levels, Soak };
+    explicit Player(Plan plan = Plan::Levels);
     // The touches of this frame (the host injects them before the frame is stepped).
     std::vector<Touch> act(const View& view);
 
@@ -107,6 +128,11 @@ public:
     int finishedRuns() const;
     // The state dump's "autoplay": the runs so far and what the player does now.
     nlohmann::ordered_json dumpState() const;
+
+    // Soak plan: the resident memory (kB) at each level entry, noted by the host.
+    void noteEntryMemory(long kb) { entryMemoryKb_.push_back(kb); }
+    size_t entryMemoryCount() const { return entryMemoryKb_.size(); }
+    Plan plan() const { return planKind_; }
 
     // The jump plan chosen in the last frame: frames from now to the first and second presses
     // (-1: none). For tests and the dump.
@@ -136,6 +162,11 @@ private:
     void tapButton(const Button& b, std::vector<Touch>& out);
     void liftAll(std::vector<Touch>& out);
     void updateRun(const View& v);
+    // Soak plan: the menus towards the next outing's level, and the current outing in a level.
+    // Both return true when they have decided this frame.
+    bool soakScreens(const View& v, std::vector<Touch>& out);
+    bool soakLevel(const View& v, std::vector<Touch>& out);
+    void queue(std::vector<std::vector<Touch>> frames);
     bool onButton(const View& v, eng::Vec2 p) const;
     eng::Vec2 velocityOf(long key) const;
 
@@ -158,6 +189,17 @@ private:
     bool lastInLevel_ = false;
     std::string lastLevelState_;
     double now_ = 0;
+
+    Plan planKind_ = Plan::Levels;
+    std::vector<std::vector<Touch>> queued_;  // a gesture's touches still to come, a frame each
+    // The soak's record of the current run and of the whole session.
+    Outing outing_;                           // the run in progress's
+    bool paused_ = false, leaving_ = false;
+    int revivesHere_ = 0;
+    struct SoakCounts {
+        int pauses = 0, quits = 0, restarts = 0, retries = 0, choices = 0, revives = 0, giveUps = 0, drags = 0;
+    } soak_;
+    std::vector<long> entryMemoryKb_;
 };
 
 }  // namespace host::autoplay

@@ -9,6 +9,7 @@
 #include "game/frame/GlobalState.h"
 #include "game/level/LevelLayer.h"
 #include "game/menus/GameOver.h"
+#include "game/menus/LevelSelectBase.h"
 #include "host/StateDump.h"
 #include "host/UiDump.h"
 
@@ -32,8 +33,9 @@ View lookAtGame() {
     auto& director = eng::Director::instance();
     v.time = director.getTotalTime();
     const auto& stack = director.sceneStack();
-    if (const auto* d = dynamic_cast<const eng::Describable*>(screenOf(stack.empty() ? nullptr : stack.back())))
-        v.screen = d->describeName();
+    const eng::Node* screen = screenOf(stack.empty() ? nullptr : stack.back());
+    if (const auto* d = dynamic_cast<const eng::Describable*>(screen)) v.screen = d->describeName();
+    if (const auto* select = dynamic_cast<const LevelSelectBase*>(screen)) v.centredCard = select->carousel().selected();
     for (const auto& b : collectUi(director.getRunningScene())) {
         Button button;
         button.tag = b["tag"].get<int>();

@@ -47,6 +47,18 @@ using Phase = eng::TouchDispatcher::Phase;
 constexpr float kFrame = float(StepClock::kStep);
 constexpr int kDesignW = 800, kDesignH = 480;
 
+// The process's resident set (VmRSS of /proc/self/status) in kB; -1 where there is none.
+long residentKb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    long kb = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
 std::unique_ptr<eng::Application> createApplication() { return std::make_unique<AppDelegate>(); }
 
 class Host {
@@ -123,7 +135,8 @@ bool Host::setUp() {
     if (opt_.headless || !opt_.dump.empty() || !opt_.script.empty()) recorder_ = std::make_unique<eng::Recorder>();
     if (opt_.stats) stats_ = std::make_unique<FrameStats>();
     if (opt_.autoplay) {
-        player_ = std::make_unique<autoplay::Player>();
+        player_ = std::make_unique<autoplay::Player>(opt_.autoplaySoak ? autoplay::Player::Plan::Soak
+                                                                       : autoplay::Player::Plan::Levels);
         setDumpedPlayer(player_.get());
     }
     if (opt_.seconds) limitSeconds_ = *opt_.seconds;
@@ -331,6 +344,9 @@ void Host::autoplayStep() {
     using P = autoplay::Touch::Phase;
     for (const autoplay::Touch& t : player_->act(autoplay::lookAtGame()))
         touch(t.phase == P::Down ? Phase::Began : t.phase == P::Move ? Phase::Moved : Phase::Ended, t.id, t.at.x, t.at.y);
+    // The soak watches memory from one level entry to the next: read as each run begins.
+    if (player_->plan() == autoplay::Player::Plan::Soak && player_->runs().size() > player_->entryMemoryCount())
+        player_->noteEntryMemory(residentKb());
 }
 
 void Host::keepHeroUnhurt() {

@@ -70,6 +70,8 @@ std::string usageText() {
            "  --autoplay         a built-in player plays: the menus, the levels, the screens\n"
            "                     between them, with taps and swipes only\n"
            "  --autoplay-runs N  with --autoplay, stop once N level runs are over (results read)\n"
+           "  --autoplay-soak    the built-in player plays for endurance: story, challenge and\n"
+           "                     endless in turn, with pauses, quits, restarts, retries and revives\n"
            "  --assets DIR       asset tree (default: the built tree, assets/ next to kwafe)\n"
            "  --data-dir DIR     writable directory for saves (default: $XDG_DATA_HOME/kwafe\n"
            "                     or ~/.local/share/kwafe)\n"
@@ -109,6 +111,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
             out.stats = true;
         } else if (a == "--autoplay") {
             out.autoplay = true;
+        } else if (a == "--autoplay-soak") {
+            out.autoplay = out.autoplaySoak = true;
         } else if (a == "--autoplay-runs") {
             long n = 0;
             if (!value(v)) return ParseResult::Error;

@@ -28,6 +28,7 @@ struct Options {
     bool stats = false;   // frame time percentiles and slow-frame counts printed at exit
     bool autoplay = false;                // the built-in player plays
     std::optional<int> autoplayRuns;      // with autoplay: stop once this many runs have ended
+    bool autoplaySoak = false;            // the player follows the endurance cycle (implies autoplay)
 };
 
 // Reads "story:N" (N 0-7), "challenge:B-S" (B 0-7, S 0-3) or "endless"; false when it is none.
