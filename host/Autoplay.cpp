@@ -71,22 +71,24 @@ nlohmann::ordered_json RunRecord::json() const {
 }
 
 Outing soakOuting(int entry) {
-    // Ten entries a cycle, each with its own way in and out; the levels move on with the cycle so
-    // that ten cycles visit every story level and challenge card.
-    const int c = entry / 10;
+    // Ten entries a cycle, each with its own way in and out. The levels move on with the cycle and
+    // come round again every nine cycles: cycles 1 and 10 play the same levels, so a soak that
+    // warms up for one cycle compares like with like.
+    const int c = (entry / 10) % 9;
     using L = Outing::Leave;
     Outing o;
     switch (entry % 10) {
-        case 0: o = {0, c % 8, 0, 4, L::Quit, 14}; break;
-        case 1: o = {1, c % 8, c % 4}; o.retry = true; break;
-        case 2: o = {1, c % 8, c % 4, 3, L::Quit, 8}; break;        // the retried level
-        case 3: o = {2, 0, 0, -1, L::Quit, 35}; o.carelessAt = 3; break;
+        case 0: o = {0, c % 8, 0, 4, L::Quit, 10}; break;
+        // Played out; the results retry it on even cycles, and choose the same level on odd ones.
+        case 1: o = {1, c % 8, c % 4}; o.retry = c % 2 == 0; break;
+        case 2: o = {1, c % 8, c % 4, 3, L::Quit, 8}; break;
+        case 3: o = {2, 0, 0, -1, L::Quit, 25}; o.carelessAt = 3; break;  // falls and revives
         case 4: o = {0, (c + 3) % 8, 0, -1, L::Restart, 6}; break;
-        case 5: o = {0, (c + 3) % 8, 0, 3, L::Quit, 10}; break;      // the restarted level
-        case 6: o = {1, (c + 4) % 8, (c + 1) % 4, 10}; break;
-        case 7: o = {2}; o.carelessAt = 2; o.revives = 1; break;      // falls twice, gives up
+        case 5: o = {0, (c + 3) % 8, 0, 3, L::Quit, 8}; break;            // the restarted level
+        case 6: o = {1, (c + 4) % 8, (c + 1) % 4, 10, L::Quit, 20}; break;
+        case 7: o = {2}; o.carelessAt = 2; o.revives = 1; break;            // falls twice, gives up
         case 8: o = {0, c % 2}; o.retry = true; break;
-        default: o = {0, c % 2, 0, -1, L::Quit, 5}; break;          // the retried level
+        default: o = {0, c % 2, 0, -1, L::Quit, 5}; break;                // the retried level
     }
     return o;
 }
@@ -117,7 +119,15 @@ nlohmann::ordered_json Player::dumpState() const {
         soak["revives"] = soak_.revives;
         soak["give_ups"] = soak_.giveUps;
         soak["carousel_drags"] = soak_.drags;
-        soak["entry_rss_kb"] = entryMemoryKb_;
+        nlohmann::ordered_json rss = nlohmann::ordered_json::array(), heap = rss, textures = rss;
+        for (const Memory& m : entryMemory_) {
+            rss.push_back(m.residentKb);
+            heap.push_back(m.heapKb);
+            textures.push_back(m.textures);
+        }
+        soak["entry_rss_kb"] = rss;
+        soak["entry_heap_kb"] = heap;
+        soak["entry_textures"] = textures;
         soak["errors_logged"] = eng::logErrorCount();
         j["soak"] = soak;
     }

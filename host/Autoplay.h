@@ -129,9 +129,14 @@ public:
     // The state dump's "autoplay": the runs so far and what the player does now.
     nlohmann::ordered_json dumpState() const;
 
-    // Soak plan: the resident memory (kB) at each level entry, noted by the host.
-    void noteEntryMemory(long kb) { entryMemoryKb_.push_back(kb); }
-    size_t entryMemoryCount() const { return entryMemoryKb_.size(); }
+    // Soak plan: the memory at each level entry, noted by the host: resident set and heap in use
+    // (kB, -1 where unknown) and the textures cached.
+    struct Memory {
+        long residentKb = -1, heapKb = -1;
+        int textures = 0;
+    };
+    void noteEntryMemory(const Memory& m) { entryMemory_.push_back(m); }
+    size_t entryMemoryCount() const { return entryMemory_.size(); }
     Plan plan() const { return planKind_; }
 
     // The jump plan chosen in the last frame: frames from now to the first and second presses
@@ -199,7 +204,7 @@ private:
     struct SoakCounts {
         int pauses = 0, quits = 0, restarts = 0, retries = 0, choices = 0, revives = 0, giveUps = 0, drags = 0;
     } soak_;
-    std::vector<long> entryMemoryKb_;
+    std::vector<Memory> entryMemory_;
 };
 
 }  // namespace host::autoplay

@@ -1,6 +1,7 @@
 #include "host/Host.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
@@ -57,6 +58,18 @@ long residentKb() {
         if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
     std::fclose(f);
     return kb;
+}
+
+// The heap's bytes in use, in kB: unlike the resident set it drops as soon as memory is freed.
+// -1 under the sanitizers, whose allocators glibc does not see.
+long heapInUseKb() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    const struct mallinfo2 m = mallinfo2();
+    const size_t used = m.uordblks + m.hblkhd;
+    return used ? long(used / 1024) : -1;
+#else
+    return -1;
+#endif
 }
 
 std::unique_ptr<eng::Application> createApplication() { return std::make_unique<AppDelegate>(); }
@@ -346,7 +359,7 @@ void Host::autoplayStep() {
         touch(t.phase == P::Down ? Phase::Began : t.phase == P::Move ? Phase::Moved : Phase::Ended, t.id, t.at.x, t.at.y);
     // The soak watches memory from one level entry to the next: read as each run begins.
     if (player_->plan() == autoplay::Player::Plan::Soak && player_->runs().size() > player_->entryMemoryCount())
-        player_->noteEntryMemory(residentKb());
+        player_->noteEntryMemory({residentKb(), heapInUseKb(), int(eng::TextureCache::instance().textureCount())});
 }
 
 void Host::keepHeroUnhurt() {

@@ -105,5 +105,42 @@ TEST_F(AutoplayRun, FiveMinutesOfEndlessReachTheLaterSpeedStepsWithoutAnError) {
     EXPECT_GT(r["cut"].get<int>(), 50);
 }
 
+TEST_F(AutoplayRun, TheSoakPlanPausesQuitsAndRetriesThroughTheMenus) {
+    // Every level open and diamonds to revive, as the soak prepares its profile.
+    TempDir dir;
+    fs::create_directories(dir / "data");
+    HeroConfigData profile;
+    profile.diamondTotal = 400;
+    for (int& s : profile.levelState) s = 2;
+    for (auto& big : profile.levelChallengeState)
+        for (int& s : big) s = 2;
+    std::ofstream(dir / "data" / "HeroConfig.xml") << profile.toXml();
+    ASSERT_EQ(runKwafe(dir, "--autoplay-soak --autoplay-runs 3 --seconds 200 --dump '" + (dir / "end.json").string() + "'"), 0);
+    const std::string log = readFile(dir / "log.txt");
+    EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+    const auto d = readJson(dir / "end.json");
+    const auto& runs = d["autoplay"]["runs"];
+    ASSERT_EQ(runs.size(), 3u) << d["autoplay"].dump();
+    // A story level paused, continued and quit; a challenge level played out and retried from the
+    // results; the retried level quit again.
+    EXPECT_EQ(runs[0]["mode"], "story");
+    EXPECT_FALSE(runs[0]["results"].get<bool>());
+    EXPECT_NEAR(runs[0]["seconds"].get<double>(), 10.5, 1);
+    EXPECT_EQ(runs[1]["mode"], "challenge");
+    EXPECT_TRUE(runs[1]["results"].get<bool>() && runs[1]["passed"].get<bool>()) << runs[1].dump();
+    EXPECT_EQ(runs[2]["level"], runs[1]["level"]);
+    EXPECT_FALSE(runs[2]["results"].get<bool>());
+    const auto& soak = d["autoplay"]["soak"];
+    EXPECT_EQ(soak["entries"], 3);
+    EXPECT_EQ(soak["pauses"], 4);
+    EXPECT_EQ(soak["quits"], 2);
+    EXPECT_EQ(soak["retries"], 1);
+    EXPECT_EQ(soak["errors_logged"], 0);
+    ASSERT_EQ(soak["entry_rss_kb"].size(), 3u);
+    EXPECT_GT(soak["entry_rss_kb"][0].get<long>(), 0);
+    // Quitting a challenge level leads back to its selection.
+    EXPECT_EQ(d["top"], "LevelSelectChallengeLayer");
+}
+
 }  // namespace
 }  // namespace host

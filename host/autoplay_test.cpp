@@ -193,5 +193,37 @@ TEST(AutoplayPlayer, RecordsARunFromItsStartToItsEnd) {
     EXPECT_EQ(p.finishedRuns(), 1);
 }
 
+TEST(AutoplayPlayer, TheSoakCycleCoversEveryWayThroughAndComesRoundEveryNineCycles) {
+    // The soak compares memory between cycles 1 and 10: they must play the same outings.
+    auto same = [](const Outing& a, const Outing& b) {
+        return a.mode == b.mode && a.level == b.level && a.small == b.small && a.pauseAt == b.pauseAt &&
+               a.leave == b.leave && a.leaveAt == b.leaveAt && a.carelessAt == b.carelessAt &&
+               a.revives == b.revives && a.retry == b.retry;
+    };
+    int modes[3] = {}, story[8] = {}, cards[8] = {}, quits = 0, restarts = 0, retries = 0, choices = 0, careless = 0;
+    for (int n = 0; n < 110; ++n) {
+        const Outing o = soakOuting(n);
+        EXPECT_TRUE(same(o, soakOuting(n + 90))) << n;
+        ++modes[o.mode];
+        if (o.mode == 0) ++story[o.level];
+        if (o.mode == 1) ++cards[o.level];
+        quits += o.leave == Outing::Leave::Quit;
+        restarts += o.leave == Outing::Leave::Restart;
+        if (o.leave == Outing::Leave::Play && o.mode != 2) {
+            ++(o.retry ? retries : choices);
+        }
+        careless += o.carelessAt >= 0;
+        EXPECT_TRUE(o.level >= 0 && o.level < 8 && o.small >= 0 && o.small < 4) << n;
+    }
+    for (int m : modes) EXPECT_GT(m, 10);
+    for (int k = 0; k < 8; ++k) EXPECT_GT(story[k], 0) << "story " << k;
+    for (int k = 0; k < 8; ++k) EXPECT_GT(cards[k], 0) << "card " << k;
+    EXPECT_GT(quits, 0);
+    EXPECT_GT(restarts, 0);
+    EXPECT_GT(retries, 0);
+    EXPECT_GT(choices, 0);
+    EXPECT_GT(careless, 0);
+}
+
 }  // namespace
 }  // namespace host::autoplay
