@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 STAMP := build/.deps-ok
 
-.PHONY: all deps build play test sanitize asan tsan bench fuzz clean
+.PHONY: all deps build play test sanitize asan tsan bench soak fuzz clean
 
 all: build
 
@@ -45,6 +45,10 @@ sanitize: asan tsan
 
 bench: build
 	@for b in build/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+# Endurance: 100 level entries on the plain, the ASan and the TSan builds (scripts/soak).
+soak: deps
+	@./scripts/soak --jobs $(JOBS)
 
 fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DKWAFE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
