@@ -27,9 +27,11 @@ constexpr float kPickReach = 80 * 0.667f;
 // Extra room kept from whatever must not touch the hero or the blade.
 constexpr float kMargin = 5;
 constexpr float kBombMargin = 14;
-constexpr int kFingers[] = {1, 2, 3};
-constexpr int kJumpFinger = 9;
-constexpr int kTapFinger = 0;
+// Touch ids of their own, above the mouse (0), the window's fingers (1 on) and the space bar
+// (100): a person at the window cannot take over one of the player's touches.
+constexpr int kFingers[] = {201, 202, 203};
+constexpr int kJumpFinger = 209;
+constexpr int kTapFinger = 200;
 constexpr int kSwipeFrames = 24;
 constexpr float kStroke = 14;  // half a stroke across the target: the trail records points 5 apart
 // Screens answer a tap with a 0.2 s fade; one tap per half second leaves them room.
