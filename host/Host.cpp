@@ -96,6 +96,7 @@ private:
     void handleEvent(const SDL_Event& e);
     void enterBackground();
     void enterForeground();
+    void closeApp();
     int fingerId(SDL_FingerID finger, bool create);
     void jumpKey(bool down);
 
@@ -315,6 +316,7 @@ void Host::applyScript() {
             case K::Dump: writeStateDump(e.file); break;
             case K::Screenshot: screenshot(e.file); break;
             case K::Space: jumpKey(e.id != 0); break;
+            case K::Close: closeApp(); return;
         }
     }
 }
@@ -344,6 +346,13 @@ void Host::enterBackground() {
     if (background_) return;
     background_ = true;
     app_->applicationDidEnterBackground();
+}
+
+// Closing the window is the phone's closing of the activity: the game's own close entry saves
+// what the run has spent before the program ends.
+void Host::closeApp() {
+    Java_com_zorp_kwafe_pendrix_kwafe_nativecloseApp();
+    quit_ = true;
 }
 
 void Host::enterForeground() {
@@ -400,12 +409,7 @@ int Host::fingerId(SDL_FingerID finger, bool create) {
 void Host::handleEvent(const SDL_Event& e) {
     auto& d = eng::Director::instance();
     switch (e.type) {
-        case SDL_QUIT:
-            // Closing the window is the phone's closing of the activity: the game's own close
-            // entry saves what the run has spent before the program ends.
-            Java_com_zorp_kwafe_pendrix_kwafe_nativecloseApp();
-            quit_ = true;
-            break;
+        case SDL_QUIT: closeApp(); break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) d.keyBack();
             if (!e.key.repeat && e.key.keysym.sym == SDLK_SPACE) jumpKey(true);

@@ -32,7 +32,7 @@ std::vector<ScriptEvent> parseScript(const std::string& text, const std::string&
         {"tap", {K::Tap, 1}},        {"down", {K::Down, 2}},     {"move", {K::Move, 2}},
         {"up", {K::Up, 2}},          {"back", {K::Back, 0}},     {"background", {K::Background, 0}},
         {"foreground", {K::Foreground, 0}}, {"dump", {K::Dump, 3}}, {"screenshot", {K::Screenshot, 3}},
-        {"space", {K::Space, 4}},
+        {"space", {K::Space, 4}},    {"close", {K::Close, 0}},
     };
     std::vector<ScriptEvent> events;
     std::istringstream in(text);

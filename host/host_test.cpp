@@ -14,6 +14,7 @@
 #include "host/Host.h"
 #include "host/Options.h"
 #include "host/Script.h"
+#include "game/data/HeroConfigData.h"
 #include "host/TestSupport.h"
 
 namespace host {
@@ -466,6 +467,28 @@ TEST_F(HostGame, LevelOptionStartsTheLevelAfterTheLogoWithoutSaving) {
         EXPECT_NE(saved.find(" currentLevel=\"0\" currentChallengeLevelBig=\"0\" currentChallengeLevelSmall=\"0\""),
                   std::string::npos) << c.option;
     }
+}
+
+
+// Closing the program (the window's close, SIGTERM, here a script's "close") goes through the
+// game's close entry: a cover spent in the run reaches the file before the program ends.
+TEST_F(HostGame, ClosingMidRunSavesWhatTheRunSpent) {
+    TempDir dir;
+    std::ofstream(dir / "s.txt") << "8 tap 400 240     # the level's first tip, away\n"
+                                    "9 tap 38 172      # the cover button\n"
+                                    "9.5 close\n"
+                                    "20 dump " << (dir / "late.json").string() << "\n";
+    ASSERT_EQ(runKwafe(dir, "--seconds 30 --level story:1 --script '" + (dir / "s.txt").string() + "' --dump '" +
+                                (dir / "d.json").string() + "'"),
+              0);
+    auto d = readJson(dir / "d.json");
+    ASSERT_TRUE(d.is_object());
+    EXPECT_LT(d["time"].get<double>(), 9.6);
+    EXPECT_FALSE(fs::exists(dir / "late.json"));
+    const int covers = d["profile"]["protectCover"].get<int>();
+    EXPECT_EQ(covers, HeroConfigData().protectCover - 1);
+    EXPECT_NE(readFile(dir / "data" / "HeroConfig.xml").find(" protectCover=\"" + std::to_string(covers) + "\""),
+              std::string::npos);
 }
 
 }  // namespace
