@@ -1,5 +1,6 @@
 #include "host/UiDump.h"
 
+#include "engine/content/Menu.h"
 #include "engine/content/MenuItem.h"
 #include "engine/core/Scene.h"
 #include "engine/effects/UIWidget.h"
@@ -12,8 +13,11 @@ nlohmann::ordered_json rectJson(const eng::Rect& r) {
     return nlohmann::ordered_json::array({r.origin.x, r.origin.y, r.size.width, r.size.height});
 }
 
-void walk(const eng::Node* node, nlohmann::ordered_json& out) {
+// `menuOn`: no menu above the node is disabled. An item of a disabled menu counts as disabled,
+// as a button that ignores touches does, since a tap on it does nothing.
+void walk(const eng::Node* node, nlohmann::ordered_json& out, bool menuOn = true) {
     if (!node->isVisible()) return;
+    if (auto* menu = dynamic_cast<const eng::Menu*>(node)) menuOn = menuOn && menu->isEnabled();
     if (auto* item = dynamic_cast<const eng::MenuItem*>(node)) {
         // A toggle's sub-items are its own business: one entry per item the menu handles.
         const eng::Node* parent = item->getParent();
@@ -21,7 +25,7 @@ void walk(const eng::Node* node, nlohmann::ordered_json& out) {
         out.push_back({{"tag", item->getTag()},
                        {"name", nullptr},
                        {"image", item->getNormalImageName()},
-                       {"enabled", item->isEnabled()},
+                       {"enabled", menuOn && item->isEnabled()},
                        {"rect", rectJson(r)}});
         return;
     }
@@ -37,7 +41,7 @@ void walk(const eng::Node* node, nlohmann::ordered_json& out) {
     }
     for (const eng::Node* c : node->getChildren()) {
         if (dynamic_cast<const eng::UIWidget*>(c)) continue;  // reported by their layer
-        walk(c, out);
+        walk(c, out, menuOn);
     }
 }
 

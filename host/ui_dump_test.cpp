@@ -89,6 +89,10 @@ TEST_F(UiDumpTest, ListsShownMenuItemsAndButtonsInDesignPoints) {
     EXPECT_EQ(list[2]["tag"], 7);
     EXPECT_EQ(list[2]["image"], "start_n.png");
     EXPECT_EQ(list[2]["enabled"], false);  // it ignores touches
+    // Items of a disabled menu take no tap either.
+    menu->setEnabled(false);
+    list = collectUi(scene);
+    EXPECT_EQ(list[0]["enabled"], false);
 
     // The screen layer names the scene; the boxes above it are overlays, engine layers
     // (the widget layer) are not. A screen without fields of its own adds no "screen" key.
