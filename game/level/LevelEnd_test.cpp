@@ -22,6 +22,7 @@
 #include "game/SpriteObject/MySpriteManager.h"
 #include "game/frame/GlobalState.h"
 #include "game/frame/LoadingLayer.h"
+#include "game/frame/ScreenTestSupport.h"
 #include "game/level/LevelLayer.h"
 #include "game/level/MapEvents.h"
 #include "game/level/MapNode.h"
@@ -34,15 +35,6 @@
 namespace {
 
 using Phase = eng::TouchDispatcher::Phase;
-
-template <class T>
-T* findNode(eng::Node* node) {
-    if (!node) return nullptr;
-    if (auto* t = dynamic_cast<T*>(node)) return t;
-    for (eng::Node* child : node->getChildren())
-        if (T* hit = findNode<T>(child)) return hit;
-    return nullptr;
-}
 
 // Every label atlas below `node`, in drawing order.
 void atlases(eng::Node* node, std::vector<eng::LabelAtlas*>& out) {

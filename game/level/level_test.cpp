@@ -24,6 +24,7 @@
 #include "game/frame/AppDelegate.h"
 #include "game/frame/GlobalState.h"
 #include "game/frame/LoadingLayer.h"
+#include "game/frame/ScreenTestSupport.h"
 #include "game/frame/ToolsFun.h"
 #include "game/SpriteObject/HeroSprite.h"
 #include "game/level/LevelLayer.h"
@@ -38,53 +39,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class T>
-T* findNode(eng::Node* node) {
-    if (!node) return nullptr;
-    if (auto* t = dynamic_cast<T*>(node)) return t;
-    for (eng::Node* child : node->getChildren())
-        if (T* hit = findNode<T>(child)) return hit;
-    return nullptr;
-}
-
-class LevelRuntime : public testing::Test {
+class LevelRuntime : public ScreenStage {
 public:
+    LevelRuntime() : ScreenStage("kwafe-level") {}
     void SetUp() override {
-        eng::Director& d = eng::Director::instance();
-        d.reset();
-        d.setRenderDevice(std::make_unique<eng::NullRenderDevice>());
-        eng::FileUtils::instance().setAssetRoot(KWAFE_BUILD_DIR "/assets");
-        eng::FileUtils::instance().setWritablePath(scratch_.path().string());
-        eng::UserDefault::instance().reset();
-        eng::Audio::instance().setBackend(nullptr);
         eng::TextureCache::instance().setLockStep(true);
-        eng::seedRandom(3);
-        eng::resetLogErrorCount();
-        hero()->parseXml(HeroConfigData().toXml());
-        hero()->gameMode = 0;
-        SettingData::sharedSettingData()->parseXml(SettingData().toXml());
-        fs::remove(scratch_.path() / "HeroConfig.xml");
+        startFresh(3);
         gMapId = -1;
         CURRENT_LAYER = 0;
-        ToolsFun::sharedTools();
-        eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/mainUi/maniUi.plist");
-        // The main menu has been shown (and loaded the lottery marks) before any level.
-        eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/gamebleUi_1/gamebleUi/gambleBlink.plist");
     }
     void TearDown() override {
-        EXPECT_EQ(eng::logErrorCount(), 0);
-        eng::Director::instance().reset();
-        eng::UserDefault::instance().reset();
-        ToolsFun::releaseTools();
+        ScreenStage::TearDown();
         gMapId = -1;
         CURRENT_LAYER = 0;
     }
 
-    static HeroConfigData* hero() { return HeroConfigData::sharedHeroConfigData(); }
     static eng::Director& director() { return eng::Director::instance(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) director().step(1.0f / 60);
-    }
     template <class T>
     T* find() {
         return findNode<T>(director().getRunningScene());
@@ -110,9 +80,6 @@ public:
         for (int i = 0; i < 60 && !find<LevelLayer>(); ++i) frames(1);
         return find<LevelLayer>();
     }
-
-    eng::Recorder recorder_;
-    eng::ScratchDir scratch_{"kwafe-level"};
 };
 
 // --- the scrolling map ---------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "game/data/HeroConfigData.h"
 #include "game/data/SettingData.h"
 #include "game/data/StoreConfigData.h"
+#include "game/frame/ScreenTestSupport.h"
 #include "game/frame/ToolsFun.h"
 #include "game/menus/GambleBox.h"
 #include "game/menus/LevelScene.h"
@@ -47,15 +48,6 @@ std::string readFile(const fs::path& p) {
     return ss.str();
 }
 
-template <class T>
-T* findNode(eng::Node* node) {
-    if (!node) return nullptr;
-    if (auto* t = dynamic_cast<T*>(node)) return t;
-    for (eng::Node* child : node->getChildren())
-        if (T* hit = findNode<T>(child)) return hit;
-    return nullptr;
-}
-
 eng::Node* findByName(eng::Node* node, const std::string& name) {
     if (!node) return nullptr;
     if (node->getName() == name) return node;
@@ -64,50 +56,14 @@ eng::Node* findByName(eng::Node* node, const std::string& name) {
     return nullptr;
 }
 
-class MenuScreens : public testing::Test {
+class MenuScreens : public ScreenStage {
 public:
-    void SetUp() override {
-        eng::Director& d = eng::Director::instance();
-        d.reset();
-        d.setRenderDevice(std::make_unique<eng::NullRenderDevice>());
-        dir_ = scratch_.path();
-        eng::FileUtils::instance().setAssetRoot(KWAFE_BUILD_DIR "/assets");
-        eng::FileUtils::instance().setWritablePath(dir_.string());
-        eng::UserDefault::instance().reset();
-        eng::Audio::instance().setBackend(nullptr);
-        eng::Audio::instance().stopBackgroundMusic(true);
-        eng::seedRandom(7);
-        eng::resetLogErrorCount();
-        // A fresh profile and settings, as on a first start.
-        hero()->parseXml(HeroConfigData().toXml());
-        hero()->gameMode = 0;
-        SettingData::sharedSettingData()->parseXml(SettingData().toXml());
-        // Creating the singletons in a fresh process writes their files; a test sees only its own saves.
-        fs::remove(dir_ / "HeroConfig.xml");
-        fs::remove(dir_ / "setting.xml");
-        // The sheets the logo scene loads before the main menu.
-        ToolsFun::sharedTools();
-        eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/mainUi/maniUi.plist");
-        // The main menu has always been shown (and has loaded the lottery marks) before a level
-        // selection opens; a test that starts on a selection does what it did.
-        eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/gamebleUi_1/gamebleUi/gambleBlink.plist");
-    }
-    void TearDown() override {
-        // A missing image, frame or widget is logged: the screens must find all they ask for.
-        EXPECT_EQ(eng::logErrorCount(), 0);
-        eng::Director::instance().reset();
-        eng::UserDefault::instance().reset();
-        ToolsFun::releaseTools();
-    }
-
-    static HeroConfigData* hero() { return HeroConfigData::sharedHeroConfigData(); }
+    MenuScreens() : ScreenStage("kwafe-menus") {}
+    void SetUp() override { startFresh(7); }
 
     void run(eng::Scene* scene) {
         eng::Director::instance().runWithScene(scene);
         frames(2);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::instance().step(1.0f / 60);
     }
     // Past a 0.2 s fade and the first frames of the new screen.
     void settle() { frames(20); }
@@ -151,10 +107,6 @@ public:
     std::string savedProfile() const { return readFile(dir_ / "HeroConfig.xml"); }
     std::string savedSettings() const { return readFile(dir_ / "setting.xml"); }
     const std::vector<std::string>& sounds() const { return recorder_.effects(); }
-
-    eng::Recorder recorder_;  // the sounds and messages of this test only
-    eng::ScratchDir scratch_{"kwafe-menus"};
-    fs::path dir_;
 };
 
 }  // namespace
