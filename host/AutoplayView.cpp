@@ -36,15 +36,8 @@ View lookAtGame() {
     const eng::Node* screen = screenOf(stack.empty() ? nullptr : stack.back());
     if (const auto* d = dynamic_cast<const eng::Describable*>(screen)) v.screen = d->describeName();
     if (const auto* select = dynamic_cast<const LevelSelectBase*>(screen)) v.centredCard = select->carousel().selected();
-    for (const auto& b : collectUi(director.getRunningScene())) {
-        Button button;
-        button.tag = b["tag"].get<int>();
-        button.image = b["image"].is_string() ? b["image"].get<std::string>() : std::string();
-        button.enabled = b["enabled"].get<bool>();
-        const auto& r = b["rect"];
-        button.rect = eng::Rect(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>());
-        v.buttons.push_back(std::move(button));
-    }
+    for (UiEntry& e : collectUiEntries(director.getRunningScene()))
+        v.buttons.push_back({e.tag, std::move(e.image), e.rect, e.enabled});
     const HeroConfigData* profile = HeroConfigData::s_sharedHeroConfigData;
     if (profile) v.diamonds = profile->diamondTotal;
 

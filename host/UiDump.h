@@ -1,6 +1,11 @@
 #pragma once
 // The "ui" list of the state dump: every visible menu item and widget button of a scene.
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
+
+#include "engine/base/Types.h"
 
 namespace eng {
 class Scene;
@@ -8,9 +13,19 @@ class Scene;
 
 namespace host {
 
-// Each entry: {"tag", "name" (widget name or null), "image" (the normal image's frame or file
-// name), "enabled", "rect": [x, y, width, height] in design points, origin bottom-left}, in
-// drawing order.
+struct UiEntry {
+    int tag = -1;
+    std::string name;   // the widget's name; empty for menu items
+    std::string image;  // the normal image's frame or file name
+    bool enabled = false;
+    eng::Rect rect;     // in design points, origin bottom-left
+};
+
+// The shown items and buttons, in drawing order.
+std::vector<UiEntry> collectUiEntries(const eng::Scene* scene);
+
+// The same as the dump writes them: {"tag", "name" (or null), "image", "enabled",
+// "rect": [x, y, width, height]}.
 nlohmann::ordered_json collectUi(const eng::Scene* scene);
 
 }  // namespace host
