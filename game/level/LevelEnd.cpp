@@ -46,6 +46,23 @@ eng::Sprite* fileSprite(const char* file) {
     return nullptr;
 }
 
+// `image` as a menu item centred on the scene, in a menu of its own at (0, 0) added to `parent`.
+// The item starts disabled: the caller enables it once the screen takes taps.
+eng::MenuItemSprite* addScreenItem(eng::Node* parent, eng::Sprite* image, const char* imageName, int z, int tag,
+                                   eng::MenuCallback onTap) {
+    eng::MenuItemSprite* item = eng::MenuItemSprite::create(image, nullptr, std::move(onTap));
+    if (!item) return nullptr;
+    const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
+    item->setNormalImageName(imageName);
+    item->setPosition(win.width / 2, win.height / 2);
+    item->setEnabled(false);
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    menu->addChild(item);
+    parent->addChild(menu, z, tag);
+    return item;
+}
+
 void addUnlockText(eng::Node* item, SK::StringKey key, eng::Vec2 pos) {
     if (eng::LabelTTF* text = eng::LabelTTF::create(gLgeValue(key), "Arial", 25)) {
         text->setColor(kUnlockTextColour);
@@ -100,17 +117,14 @@ void LevelLayer::showGameStory(int level) {
     else if (unlockGirls || (passState_ && story && level == 4)) picture = "ui/bkgs/tipsBkg.png";
     if (picture) {
         eng::Sprite* image = fileSprite(picture);
-        eng::MenuItemSprite* item = image ? eng::MenuItemSprite::create(image, nullptr, [this](eng::Ref* s) {
-            touchStoryScnen(s);
-        }) : nullptr;
+        eng::MenuItemSprite* item =
+            image ? addScreenItem(this, image, picture, kStoryZ, kStoryMenuTag, [this](eng::Ref* s) { touchStoryScnen(s); })
+                  : nullptr;
         if (item) {
             const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
             const eng::Vec2 centre(win.width / 2, win.height / 2);
             // The item is the scene's size and centred on it: its space is the window's.
             const eng::Vec2 origin = centre - eng::Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2);
-            item->setNormalImageName(picture);
-            item->setPosition(centre);
-            item->setEnabled(false);
             if (unlockGirls) {
                 const float dx[3] = {-200, 0, 200};
                 for (int c = 1; c <= 3; ++c) {
@@ -131,10 +145,6 @@ void LevelLayer::showGameStory(int level) {
                 }
                 addUnlockText(item, SK::UNLOCK_JET, centre - eng::Vec2(0, 31) - origin);
             }
-            eng::Menu* menu = eng::Menu::create();
-            menu->setPosition(0, 0);
-            menu->addChild(item);
-            addChild(menu, kStoryZ, kStoryMenuTag);
             item->runAction(eng::Sequence::create(eng::DelayTime::create(kStoryTapDelay),
                                                   eng::CallFuncN::create(this, &LevelLayer::showGameStortTouchEnd)));
         } else {
@@ -220,22 +230,15 @@ void LevelLayer::showGameTipsAndRank(const LevelEvent& event) {
     }
     pauseMapEventMove();
     back->setFlipX(true);
-    auto* item = eng::MenuItemSprite::create(back, nullptr, [this](eng::Ref* s) { touchTipScene(s); });
+    eng::MenuItemSprite* item =
+        addScreenItem(this, back, "ui/bkgs/tipsBkg.png", kTipZ, kTipMenuTag, [this](eng::Ref* s) { touchTipScene(s); });
     if (!item) return;
-    const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
-    item->setNormalImageName("ui/bkgs/tipsBkg.png");
-    item->setPosition(win.width / 2, win.height / 2);
-    item->setEnabled(false);
     const eng::Size is = item->getContentSize();
     panel->setPosition(is.width / 2, is.height / 2);
     item->addChild(panel);
     picture->setAnchorPoint(eng::Vec2(0, 1));
     picture->setPosition(219, panel->getContentSize().height - 156);
     panel->addChild(picture, kTipPictureZ);
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    menu->addChild(item);
-    addChild(menu, kTipZ, kTipMenuTag);
     tipShown_ = n;
     item->runAction(eng::Sequence::create(eng::DelayTime::create(kTipTapDelay),
                                           eng::CallFuncN::create(this, &LevelLayer::showTouchTip)));
