@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessStatus.h"
 #include "engine/base/Random.h"
 #include "engine/content/Animation.h"
 #include "engine/content/SpriteFrameCache.h"
@@ -246,13 +247,8 @@ void realtimeCounter(benchmark::State& state, double frames, std::chrono::steady
 
 namespace {
 double statusMiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
-            return std::strtod(line.c_str() + n + 1, nullptr) / 1024.0;  // kB
-    return -1;
+    const long kb = eng::processStatusKb(key);
+    return kb < 0 ? -1 : double(kb) / 1024.0;
 }
 }  // namespace
 

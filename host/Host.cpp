@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessStatus.h"
 #include "engine/base/Random.h"
 #include "engine/content/Animation.h"
 #include "engine/content/SpriteFrameCache.h"
@@ -47,18 +48,6 @@ namespace {
 using Phase = eng::TouchDispatcher::Phase;
 constexpr float kFrame = float(StepClock::kStep);
 constexpr int kDesignW = 800, kDesignH = 480;
-
-// The process's resident set (VmRSS of /proc/self/status) in kB; -1 where there is none.
-long residentKb() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    long kb = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
-    std::fclose(f);
-    return kb;
-}
 
 // The heap's bytes in use, in kB: unlike the resident set it drops as soon as memory is freed.
 // -1 under the sanitizers, whose allocators glibc does not see.
@@ -368,7 +357,7 @@ void Host::autoplayStep() {
         touch(t.phase == P::Down ? Phase::Began : t.phase == P::Move ? Phase::Moved : Phase::Ended, t.id, t.at.x, t.at.y);
     // The soak watches memory from one level entry to the next: read as each run begins.
     if (player_->plan() == autoplay::Player::Plan::Soak && player_->runs().size() > player_->entryMemoryCount())
-        player_->noteEntryMemory({residentKb(), heapInUseKb(), int(eng::TextureCache::instance().textureCount())});
+        player_->noteEntryMemory({eng::processStatusKb("VmRSS"), heapInUseKb(), int(eng::TextureCache::instance().textureCount())});
 }
 
 void Host::keepHeroUnhurt() {

@@ -7,6 +7,7 @@
 #include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/ProcessStatus.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 
@@ -72,6 +73,16 @@ TEST(Random, EffectsDrawFromTheirOwnSourceAndBothFollowTheSeed) {
     // The two sources are not one sequence under two names.
     eng::seedRandom(7);
     EXPECT_NE(eng::effectRandom().state(), eng::gameRandom().state());
+}
+
+// The resident set is read as a number of kB, its peak is never below it, and a line that is
+// not there (a prefix of a real key included) reads as missing.
+TEST(ProcessStatus, ReadsKbLinesAndMissingOnesAsMinusOne) {
+    const long rss = eng::processStatusKb("VmRSS");
+    EXPECT_GT(rss, 0);
+    EXPECT_GE(eng::processStatusKb("VmHWM"), rss);
+    EXPECT_EQ(eng::processStatusKb("VmRS"), -1);
+    EXPECT_EQ(eng::processStatusKb("NoSuchLine"), -1);
 }
 
 TEST(Assert, ReportsMessageAndPositionWithoutStopping) {
