@@ -302,6 +302,19 @@ TEST_F(LevelEnd, AFirstPassOfLevelTwoBooksCoinsRewardAndADiamondAndRetryOpensLev
     EXPECT_EQ(texts, (std::vector<std::string>{"3112", "5", "37", "75", "1"}));
     EXPECT_EQ(labels[2]->getPosition(), eng::Vec2(800 * 2 / 3.0f, 480 * 2 / 3.0f - 6));
     EXPECT_EQ(labels[4]->getPosition(), labels[2]->getPosition() - eng::Vec2(0, 72));
+    EXPECT_EQ(labels[0]->getPosition(), eng::Vec2(491, 480 - 52));
+    EXPECT_EQ(labels[1]->getPosition(), eng::Vec2(665, 480 - 52));
+    EXPECT_EQ(results()->getRetryItem()->getPosition(), eng::Vec2(390, 480 - 320));
+    EXPECT_EQ(results()->getChoiceItem()->getPosition(), eng::Vec2(600, 480 - 320));
+    // Two stars over three empty ones, left to right from x = 450.
+    std::vector<eng::Vec2> stars, empties;
+    for (eng::Node* c : results()->getChildren())
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(c)) {
+            if (sprite->getResourceName() == "star.png") stars.push_back(sprite->getPosition());
+            if (sprite->getResourceName() == "starBkg.png") empties.push_back(sprite->getPosition());
+        }
+    EXPECT_EQ(stars, (std::vector<eng::Vec2>{{450, 365}, {494, 365}}));
+    EXPECT_EQ(empties, (std::vector<eng::Vec2>{{450, 365}, {494, 365}, {538, 365}}));
 
     tapNode(results()->getRetryItem());
     frames(2);
