@@ -110,6 +110,9 @@ nlohmann::ordered_json collectState() {
     const eng::Recorder* recorder = eng::Recorder::active();
     d["messages"] = recorder ? nlohmann::ordered_json(recorder->messages()) : nlohmann::ordered_json::array();
     d["sounds"] = recorder ? nlohmann::ordered_json(recorder->effects()) : nlohmann::ordered_json::array();
+    // A full history keeps its start; these count the later entries that were not kept.
+    d["messages_dropped"] = recorder ? recorder->messagesDropped() : 0;
+    d["sounds_dropped"] = recorder ? recorder->effectsDropped() : 0;
     const std::string& music = eng::Audio::instance().currentMusic();
     d["music"] = music.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(music);
     d["ui"] = collectUi(director.getRunningScene());

@@ -132,7 +132,7 @@ TEST(HostHeadless, FrameAndTimeLimitsAndBothOutputsAtExit) {
     // The first frame is drawn at launch, at time 0.
     EXPECT_NEAR(d["time"].get<double>(), 44 / 60.0, 1e-4);
     for (const char* key : {"scenes", "top", "overlays", "current_layer", "map_id", "game_mode", "profile",
-                            "settings", "stored", "messages", "sounds", "music", "ui"})
+                            "settings", "stored", "messages", "sounds", "messages_dropped", "sounds_dropped", "music", "ui"})
         EXPECT_TRUE(d.contains(key)) << key;
     EXPECT_EQ(d["scenes"].back(), d["top"]);
     // A real PNG of the design size.

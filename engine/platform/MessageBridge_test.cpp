@@ -98,4 +98,24 @@ TEST(PlatformRecorder, RecordsOnlyWhileInstalledAndNests) {
     EXPECT_EQ(eng::Recorder::active(), nullptr);
 }
 
+// A long run keeps the start of each history and counts the rest, so its memory stays bounded.
+TEST(PlatformRecorder, KeepsTheFirstEntriesAndCountsTheRest) {
+    auto& bridge = eng::MessageBridge::instance();
+    auto& audio = eng::Audio::instance();
+    audio.setBackend(nullptr);
+    eng::Recorder recorder;
+    for (size_t i = 0; i < eng::Recorder::kKept + 3; ++i) audio.playEffect("music/" + std::to_string(i) + ".mp3");
+    bridge.send("one");
+    ASSERT_EQ(recorder.effects().size(), eng::Recorder::kKept);
+    EXPECT_EQ(recorder.effects().front(), "music/0.mp3");
+    EXPECT_EQ(recorder.effects().back(), "music/" + std::to_string(eng::Recorder::kKept - 1) + ".mp3");
+    EXPECT_EQ(recorder.effectsDropped(), 3u);
+    EXPECT_EQ(recorder.messages().size(), 1u);
+    EXPECT_EQ(recorder.messagesDropped(), 0u);
+    recorder.clear();
+    audio.playEffect("music/again.mp3");
+    EXPECT_EQ(recorder.effects(), std::vector<std::string>{"music/again.mp3"});
+    EXPECT_EQ(recorder.effectsDropped(), 0u);
+}
+
 }  // namespace
