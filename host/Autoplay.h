@@ -134,6 +134,7 @@ public:
     struct Memory {
         long residentKb = -1, heapKb = -1;
         int textures = 0;
+        long textureKb = 0;
     };
     void noteEntryMemory(const Memory& m) { entryMemory_.push_back(m); }
     size_t entryMemoryCount() const { return entryMemory_.size(); }

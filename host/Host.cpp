@@ -356,8 +356,11 @@ void Host::autoplayStep() {
     for (const autoplay::Touch& t : player_->act(autoplay::lookAtGame()))
         touch(t.phase == P::Down ? Phase::Began : t.phase == P::Move ? Phase::Moved : Phase::Ended, t.id, t.at.x, t.at.y);
     // The soak watches memory from one level entry to the next: read as each run begins.
-    if (player_->plan() == autoplay::Player::Plan::Soak && player_->runs().size() > player_->entryMemoryCount())
-        player_->noteEntryMemory({eng::processStatusKb("VmRSS"), heapInUseKb(), int(eng::TextureCache::instance().textureCount())});
+    if (player_->plan() == autoplay::Player::Plan::Soak && player_->runs().size() > player_->entryMemoryCount()) {
+        const eng::TextureCache& textures = eng::TextureCache::instance();
+        player_->noteEntryMemory({eng::processStatusKb("VmRSS"), heapInUseKb(), int(textures.textureCount()),
+                                  long(textures.textureBytes() / 1024)});
+    }
 }
 
 void Host::keepHeroUnhurt() {

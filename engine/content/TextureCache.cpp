@@ -178,16 +178,21 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
+size_t TextureCache::textureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, e] : textures_)
+        bytes += size_t(e.texture->getPixelsWide()) * size_t(e.texture->getPixelsHigh()) * 4;
+    return bytes;
+}
+
 void TextureCache::dumpCachedTextureInfo() const {
-    double bytes = 0;
     for (const auto& [key, e] : textures_) {
         const Texture2D* t = e.texture.get();
         // The cache's own reference is not counted.
         log("TextureCache: \"%s\" rc=%u %dx%d", e.name.c_str(), t->getReferenceCount() - 1, t->getPixelsWide(),
             t->getPixelsHigh());
-        bytes += double(t->getPixelsWide()) * t->getPixelsHigh() * 4;
     }
-    log("TextureCache: %zu textures, %.2f MiB", textures_.size(), bytes / (1024.0 * 1024.0));
+    log("TextureCache: %zu textures, %.2f MiB", textures_.size(), double(textureBytes()) / (1024.0 * 1024.0));
 }
 
 }  // namespace eng

@@ -45,6 +45,8 @@ public:
     // One log line per texture (name, size, references) and a total.
     void dumpCachedTextureInfo() const;
     size_t textureCount() const { return textures_.size(); }
+    // Pixel bytes of the cached textures, at four bytes a pixel.
+    size_t textureBytes() const;
 
     void setLockStep(bool on) { lockStep_ = on; }
     bool isLockStep() const { return lockStep_; }
