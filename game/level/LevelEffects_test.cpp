@@ -5,7 +5,7 @@
 
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Scene.h"
-#include "game/SpriteObject/ActorTestSupport.h"
+#include "game/level/LevelTestSupport.h"
 #include "game/SpriteObject/MySpriteManager.h"
 #include "game/frame/GlobalState.h"
 #include "game/level/LevelLayer.h"
@@ -15,23 +15,12 @@
 namespace {
 
 // Story level 2 with its track held, so only what a test adds is on the map.
-class LevelContacts : public ActorStage {
+class LevelContacts : public LevelStage {
 public:
     void SetUp() override {
-        ActorStage::SetUp();
+        LevelStage::SetUp();
         profile()->currentLevel = 2;
-        gMapId = 0;
-        level_ = LevelLayer::create();
-        ASSERT_NE(level_, nullptr);
-        scene_->addChild(level_, 1);
-        level_->setLevelStart();
-        level_->getMapNode()->pauseMapEventMove();
-        frames(1);
-    }
-    void TearDown() override {
-        ActorStage::TearDown();
-        gMapId = -1;
-        CURRENT_LAYER = 0;
+        ASSERT_NE(startLevel(), nullptr);
     }
     MySpriteManager* manager() const { return level_->getSpriteManager(); }
     int mapChildrenTagged(int tag) const {
@@ -39,8 +28,6 @@ public:
         for (eng::Node* c : level_->getMapNode()->getChildren()) n += c->getTag() == tag;
         return n;
     }
-
-    LevelLayer* level_ = nullptr;
 };
 
 TEST_F(LevelContacts, DeathEffectsExplosionsAndTheFlash) {

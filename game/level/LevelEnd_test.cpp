@@ -18,7 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
-#include "game/SpriteObject/ActorTestSupport.h"
+#include "game/level/LevelTestSupport.h"
 #include "game/SpriteObject/MySpriteManager.h"
 #include "game/frame/GlobalState.h"
 #include "game/frame/LoadingLayer.h"
@@ -43,35 +43,21 @@ void atlases(eng::Node* node, std::vector<eng::LabelAtlas*>& out) {
 }
 
 // A run of the level the test names, its track held so that nothing spawns, ended by the test.
-class LevelEnd : public ActorStage {
+class LevelEnd : public LevelStage {
 public:
     void SetUp() override {
-        ActorStage::SetUp();
-        gMapId = 0;
-        CURRENT_LAYER = 0;
+        LevelStage::SetUp();
         eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/mainUi/maniUi.plist");
         eng::SpriteFrameCache::instance().addSpriteFramesWithFile("tips/gameTips.plist");
         // The main menu has been shown (and loaded the lottery marks) before any level.
         eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/gamebleUi_1/gamebleUi/gambleBlink.plist");
     }
-    void TearDown() override {
-        ActorStage::TearDown();
-        gMapId = -1;
-        CURRENT_LAYER = 0;
-    }
-
     LevelLayer* start(int mode, int storyLevel, int big = 0, int small = 0) {
         profile()->gameMode = mode;
         profile()->currentLevel = storyLevel;
         profile()->currentChallengeLevelBig = big;
         profile()->currentChallengeLevelSmall = small;
-        level_ = LevelLayer::create();
-        EXPECT_NE(level_, nullptr);
-        scene_->addChild(level_, 1);
-        level_->setLevelStart();
-        level_->getMapNode()->pauseMapEventMove();
-        frames(1);
-        return level_;
+        return startLevel();
     }
     // The run ends with the hero at `hp` hit points and `coins` collected.
     void end(bool passed, float hp, int coins = 0) {
@@ -104,8 +90,6 @@ public:
     T* running() const {
         return findNode<T>(eng::Director::instance().getRunningScene());
     }
-
-    LevelLayer* level_ = nullptr;
 };
 
 // --- records and screens ------------------------------------------------------------------------

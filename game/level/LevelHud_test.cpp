@@ -6,7 +6,7 @@
 #include "engine/content/LabelAtlas.h"
 #include "engine/content/Menu.h"
 #include "engine/content/MenuItem.h"
-#include "game/SpriteObject/ActorTestSupport.h"
+#include "game/level/LevelTestSupport.h"
 #include "game/SpriteObject/MySpriteManager.h"
 #include "game/frame/GlobalState.h"
 #include "game/level/LevelLayer.h"
@@ -14,27 +14,14 @@
 
 namespace {
 
-class LevelHud : public ActorStage {
+class LevelHud : public LevelStage {
 public:
-    void TearDown() override {
-        ActorStage::TearDown();
-        gMapId = -1;
-        CURRENT_LAYER = 0;
-    }
     // A run of `mode` (story level 2, challenge 1-1 or endless) with no groups spawned, so only
     // what a test does is counted.
     void start(int mode) {
         profile()->gameMode = mode;
         profile()->currentLevel = 2;
-        gMapId = 0;
-        level_ = LevelLayer::create();
-        ASSERT_NE(level_, nullptr);
-        scene_->addChild(level_, 1);
-        level_->setLevelStart();
-        level_->getMapNode()->pauseMapEventMove();
-        level_->setAddMPause(true);
-        level_->setAddMoneyPause(true);
-        frames(1);
+        ASSERT_NE(startLevel(true, true), nullptr);
     }
     HeroSprite* hero() const { return level_->getHeroSprite(); }
     int score() const { return hero()->getScores(); }
@@ -42,8 +29,6 @@ public:
         eng::Node* menu = level_->getChildByTag(23456);
         return menu ? menu->getChildByTag(100) : nullptr;
     }
-
-    LevelLayer* level_ = nullptr;
 };
 
 TEST_F(LevelHud, EndlessScoreTicksTenPerSecondAndTwentyDuringASprint) {

@@ -14,7 +14,7 @@
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Scene.h"
 #include "engine/effects/TMXTiledMap.h"
-#include "game/SpriteObject/ActorTestSupport.h"
+#include "game/level/LevelTestSupport.h"
 #include "game/SpriteObject/MySpriteManager.h"
 #include "game/data/LevelData.h"
 #include "game/frame/GlobalState.h"
@@ -35,32 +35,17 @@ LevelEvent event(const std::string& name, Props props) {
 
 // A level run built the way the loading screen builds it (story level 2 unless a test says
 // otherwise), its track held still so that only the events a test hands over spawn anything.
-class Spawn : public ActorStage {
+class Spawn : public LevelStage {
 public:
     void SetUp() override {
-        ActorStage::SetUp();
+        LevelStage::SetUp();
         eng::resetAssertCount();
         profile()->currentLevel = 2;
-        gMapId = 0;
-        CURRENT_LAYER = 0;
         LevelLayer::setMonsterZOrder(2000);
         eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/mainUi/maniUi.plist");
     }
-    void TearDown() override {
-        ActorStage::TearDown();
-        gMapId = -1;
-        CURRENT_LAYER = 0;
-    }
 
-    LevelLayer* start(bool holdTrack = true) {
-        level_ = LevelLayer::create();
-        EXPECT_NE(level_, nullptr);
-        scene_->addChild(level_, 1);
-        level_->setLevelStart();
-        if (holdTrack) level_->getMapNode()->pauseMapEventMove();
-        frames(1);
-        return level_;
-    }
+    LevelLayer* start(bool holdTrack = true) { return startLevel(holdTrack); }
     const std::vector<MonsterSprite*>& monsters() const { return level_->getSpriteManager()->getMonsterSpriteList(); }
     const std::vector<ItemSprite*>& items() const { return level_->getSpriteManager()->getItemSpriteList(); }
     void monster(const char* id, Props more = {}) {
@@ -68,8 +53,6 @@ public:
         for (const auto& [k, v] : more) e.properties.push_back({k, v});
         level_->parseEvent(e);
     }
-
-    LevelLayer* level_ = nullptr;
 };
 
 // --- event names --------------------------------------------------------------------------------
