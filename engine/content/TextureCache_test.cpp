@@ -58,8 +58,10 @@ TEST_F(TextureCacheTest, RemovalKeepsTexturesOthersHold) {
     tc.removeTextureForKey("wide.png");
     tc.removeTextureForKey("never-added.png");
     EXPECT_EQ(tc.textureCount(), 1u);
+    EXPECT_EQ(tc.textureBytes(), 4u * 2 * 4);  // what is left: small.png's pixels, RGBA
     tc.removeAllTextures();
     EXPECT_EQ(tc.textureCount(), 0u);
+    EXPECT_EQ(tc.textureBytes(), 0u);
 }
 
 TEST_F(TextureCacheTest, DumpLogsEveryTextureAndATotal) {
