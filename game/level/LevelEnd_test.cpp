@@ -27,6 +27,7 @@
 #include "game/level/MapEvents.h"
 #include "game/level/MapNode.h"
 #include "game/menus/GameOver.h"
+#include "game/menus/LevelDeadScene.h"
 #include "game/menus/LevelSelectBase.h"
 #include "game/menus/LevelSelectChallengeLayer.h"
 #include "game/menus/LevelSelectLayer.h"
@@ -148,12 +149,43 @@ TEST_F(LevelEnd, TheEndOfARunIsDecidedOnceWhoeverReportsIt) {
     EXPECT_EQ(profile()->levelState[2], 2);
     frames(100);
     ASSERT_NE(results(), nullptr);
+    // The results show the run that was recorded, not the late reports.
+    EXPECT_TRUE(level_->getGameOverPassState());
+    EXPECT_EQ(results()->stars(), 3);
+    EXPECT_GT(results()->reward(), 0);
     const int coins = profile()->coinTotal;
     level_->gameOver(0);
     frames(2);
     EXPECT_EQ(eng::Director::instance().sceneStack().size(), 2u);  // one results scene
     EXPECT_EQ(profile()->coinTotal, coins);
     EXPECT_EQ(results()->coins(), 10);
+}
+
+// Story level 7 ends when its track is spent. A hero who dies once the last event is out, with
+// monsters still on the map, has not passed: the run ends failed when the death has played out.
+TEST_F(LevelEnd, AHeroDyingAsTheTrackRunsOutFailsTheRun) {
+    start(0, 7);
+    HeroSprite* hero = level_->getHeroSprite();
+    hero->setInvincible(true);
+    level_->getMapNode()->resumeMapEventMove();
+    ASSERT_GT(stepUntil([&] { return level_->getMapNode()->eventParseOver(); }, 60 * 300), 0);
+    ASSERT_FALSE(level_->getSpriteManager()->getMonsterSpriteList().empty());
+    hero->setInvincible(false);
+    hero->setHp(0);
+    hero->setDeadState(true);
+    hero->heroDeadEffect();
+    frames(1);
+    auto* offer = dynamic_cast<LevelDeadScene*>(eng::Director::instance().getRunningScene());
+    ASSERT_NE(offer, nullptr);
+    offer->timeOut(offer->getGiveUpButton());
+    // The map empties while the hero slides away: the track's end alone would pass the run.
+    level_->getSpriteManager()->clearAllEnemy();
+    ASSERT_GT(stepUntil([&] { return level_->getSpriteManager()->getMonsterSpriteList().empty(); }, 60 * 5), 0);
+    EXPECT_EQ(results(), nullptr);
+    ASSERT_GT(stepUntil([&] { return results() != nullptr; }, 60 * 30), 0);
+    EXPECT_FALSE(level_->getGameOverPassState());
+    EXPECT_EQ(results()->stars(), 0);
+    EXPECT_NE(profile()->levelState[7], 2);
 }
 
 TEST_F(LevelEnd, AFailedBossDecidedStoryRunReachesTheResults) {

@@ -220,7 +220,11 @@ public:
     // Refused (ignored) while the hero sprints.
     void setAddMPause(bool paused) override;
     bool getAddMPause() const { return addMonsterPause_; }
-    void setGameOverPassState(bool passed) override { passState_ = passed; }
+    // Fixed once the end of the run has been recorded: a late report (the hero's death playing
+    // out, a closing boss) would have the results contradict the saved records.
+    void setGameOverPassState(bool passed) override {
+        if (!storyShown_) passState_ = passed;
+    }
     bool getGameOverPassState() const { return passState_; }
     // The group tables and the endless sequence come from `data` (by default the game's own,
     // LevelData::sharedLevelData()); it must outlive the controller.
@@ -290,7 +294,6 @@ private:
     bool addMoneyPause_ = false;
     int allOrders_ = 0;
     bool passState_ = false;
-    bool passHandled_ = false;
     int countMonsterAppear_ = 0;
     int countKillJet_ = 0;
     int countMonsterKill_ = 0;

@@ -129,11 +129,12 @@ void LevelLayer::addMonsters(float dt) {
         parseEvent(*event);
         return;
     }
-    if (passHandled_ || !map_->eventParseOver() || !spriteManager_ || !spriteManager_->getMonsterSpriteList().empty())
+    if (storyShown_ || !map_->eventParseOver() || !spriteManager_ || !spriteManager_->getMonsterSpriteList().empty())
         return;
     // A track that could not be read would "pass" at once: such a run never counts.
     if (map_->getTrackFailed()) return;
-    passHandled_ = true;
+    // A hero whose death is under way (offer, slide) has not passed; the death ends the run.
+    if (deathHandled_) return;
     setGameOverPassState(true);
     eng::log("LevelLayer: track \"%s\" is spent and no monster is left: the run is passed",
              map_->getTrackName().c_str());
