@@ -460,26 +460,20 @@ eng::Rect MySpriteManager::sprintArea() const {
 bool MySpriteManager::detTwoSpriteCln(const MonsterSprite& m, const HeroSprite& h) const {
     if (h.getSpeedUpState() && m.computeBoundingBox().intersectsRect(sprintArea())) return true;
     if (h.getDeadState()) return false;
-    std::vector<BoundRadius> mine = m.getBoundRadius();
-    std::vector<BoundRadius> heros = h.getBoundRadius();
+    // A cover replaces the hero's circles by one around its position.
     const bool shielded = h.getProtectedState();
-    float heroSize = diagonal(h.getContentSize());
-    if (shielded) {
-        BoundRadius cover;
-        cover.centre = h.getPosition();
-        cover.radius = 180 * gScaleY;
-        heros.assign(1, cover);
-        heroSize = 400;
-    } else if (h.getInvincible()) {
-        return false;
-    }
+    if (!shielded && h.getInvincible()) return false;
+    const float heroSize = shielded ? 400.0f : diagonal(h.getContentSize());
     if (distance(m.getPosition(), h.getPosition()) > (diagonal(m.getContentSize()) + heroSize) * 0.5f) return false;
-    for (const BoundRadius& a : mine) {
+    const float coverRadius = 180 * gScaleY;
+    for (const BoundRadius& a : m.getBoundRadius()) {
         const Vec2 cm = getRotateCenterPosOnLayer(m, a.centre);
-        for (const BoundRadius& b : heros) {
-            const Vec2 ch = shielded ? h.getPosition() : getRotateCenterPosOnLayer(h, b.centre);
-            if (distance(cm, ch) < a.radius + b.radius) return true;
+        if (shielded) {
+            if (distance(cm, h.getPosition()) < a.radius + coverRadius) return true;
+            continue;
         }
+        for (const BoundRadius& b : h.getBoundRadius())
+            if (distance(cm, getRotateCenterPosOnLayer(h, b.centre)) < a.radius + b.radius) return true;
     }
     return false;
 }
