@@ -416,8 +416,9 @@ void HeroSprite::protectedStateEnd(float) {
 void HeroSprite::heroDeadEffect() {
     if (gameDelay_) return;
     if (const char* sound = hurtSound(heroId_)) eng::Audio::instance().playEffect(sound);
-    if (hooks_) hooks_->gameOverDelay();
+    // Set first: a level with no revive offer to show plays the death from inside the report.
     gameDelay_ = true;
+    if (hooks_) hooks_->gameOverDelay();
 }
 
 void HeroSprite::ShootEffect(const eng::Vec2& target, int monsterId) {

@@ -18,10 +18,15 @@ namespace {
 struct RecordingHooks : HeroLevelHooks {
     int sprintEnds = 0;
     int deaths = 0;
-    void gameOverDelay() override { ++deaths; }
+    // The level plays the death at once when it has no revive offer to show.
+    bool playsDeathAtOnce = false;
+    HeroSprite* hero = nullptr;
+    void gameOverDelay() override {
+        ++deaths;
+        if (playsDeathAtOnce && hero) hero->playDeadEffect();
+    }
     int shakes = 0;
     float shakeDuration = 0, shakeAmplitude = 0, shakePeriod = 0;
-    HeroSprite* hero = nullptr;
     void heroSprintEnded() override {
         ++sprintEnds;
         if (hero) hero->resetHeroRunSpeed(1);
@@ -592,6 +597,17 @@ TEST_F(HeroRun, GivingUpPlaysTheDeathOutOnTime) {
     EXPECT_FLOAT_EQ(s.getTimeScale(), 1.0f);
     EXPECT_NEAR(hero->getPositionX(), -100, 1e-3);
     EXPECT_FALSE(hooks_.passState);
+    EXPECT_EQ(hooks_.failedRuns, 1);
+}
+
+TEST_F(HeroRun, ADeathPlayedAtOnceByTheLevelPlaysOut) {
+    own(0, 0);
+    profile()->gameMode = 1;
+    HeroSprite* hero = makeHero(1);
+    hooks_.playsDeathAtOnce = true;
+    hit(hero);
+    EXPECT_EQ(hero->getCurrentState(), ANI_DEAD);
+    EXPECT_GT(stepUntil([&] { return hooks_.failedRuns > 0; }), 0);
     EXPECT_EQ(hooks_.failedRuns, 1);
 }
 
