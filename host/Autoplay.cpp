@@ -50,7 +50,6 @@ bool hasImage(const Button& b, const char* name) { return b.image.find(name) != 
 
 bool isGroundUnit(int id) { return id >= 2 && id <= 5; }
 bool hurtsWhenCut(int id) { return id == 0 || id == 14; }
-bool isBossKind(int id) { return id == 9 || id == 10 || id == 11 || id >= 20; }
 
 nlohmann::ordered_json RunRecord::json() const {
     nlohmann::ordered_json j;
@@ -155,8 +154,6 @@ std::vector<Touch> Player::act(const View& v) {
         liftAll(out);
         playScreens(v, out);
     }
-    lastInLevel_ = v.inLevel;
-    lastLevelState_ = v.levelState;
     return out;
 }
 

@@ -111,7 +111,6 @@ Outing soakOuting(int entry);
 // Monster kinds as a player learns them.
 bool isGroundUnit(int id);       // cannot be cut: jump over it
 bool hurtsWhenCut(int id);       // the flying bomb and the mine: leave them, jump clear
-bool isBossKind(int id);
 
 class Player {
 public:
@@ -139,10 +138,6 @@ public:
     void noteEntryMemory(const Memory& m) { entryMemory_.push_back(m); }
     size_t entryMemoryCount() const { return entryMemory_.size(); }
     Plan plan() const { return planKind_; }
-
-    // The jump plan chosen in the last frame: frames from now to the first and second presses
-    // (-1: none). For tests and the dump.
-    int plannedJump() const { return plan_.first; }
 
 private:
     struct Tracked {
@@ -185,15 +180,11 @@ private:
     bool hitComing_ = false;            // every plan runs into something that cannot be cut
     double lastJumpAt_ = -1;            // when the first press of the current jump went in
     double secondJumpAt_ = -1;
-    float lastHeroY_ = 0;
     int lastHp_ = -1;
     double lastTapAt_ = -100;           // screens: one tap, then wait for the screen to answer
     std::string lastScreen_;
     std::vector<RunRecord> runs_;
     bool inRun_ = false;
-    bool runClosed_ = true;
-    bool lastInLevel_ = false;
-    std::string lastLevelState_;
     double now_ = 0;
 
     Plan planKind_ = Plan::Levels;

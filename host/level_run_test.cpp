@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/SpriteObject/MonsterSprite.h"
 #include "game/data/HeroConfigData.h"
 #include "host/TestSupport.h"
 
@@ -48,7 +49,6 @@ struct LevelRun : ::testing::Test {
 // Without a player nothing is cut, and the hero (--unhurt) is never brought down to the revive
 // offer: a boss that closes its story level may leave and end the run, and a boss that stays
 // holds the track.
-bool isBoss(int id) { return id == 9 || id == 10 || id == 11 || id >= 20; }
 
 TEST_F(LevelRun, EveryStoryTrackPlaysToItsEndWithMonstersEnteringAndLeaving) {
     constexpr double kSeconds = 220, kStep = 2;  // the longest track with its bosses is done by then
@@ -86,7 +86,7 @@ TEST_F(LevelRun, EveryStoryTrackPlaysToItsEndWithMonstersEnteringAndLeaving) {
         EXPECT_EQ(track["file"], "levelData/level" + std::to_string(level) + ".tmx");
         EXPECT_EQ(track["failed"], false);
         bool bossHolds = false;
-        for (const auto& m : end["monsters"]) bossHolds |= isBoss(m["id"].get<int>());
+        for (const auto& m : end["monsters"]) bossHolds |= MonsterSprite::isBoss(m["id"].get<int>());
         bossHolds &= end["add_monster_pause"].get<bool>();
         EXPECT_TRUE(track["over"].get<bool>() || end["ended"].get<bool>() || bossHolds) << end.dump();
         if (track["over"].get<bool>()) {

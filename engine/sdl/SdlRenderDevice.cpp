@@ -261,8 +261,8 @@ void SdlRenderDevice::endFrame() {
         targets_.clear();
         SDL_SetRenderTarget(renderer_, nullptr);
     }
-    if (presents_ && !drawsOnlyCaptures_) SDL_RenderPresent(renderer_);
-    else SDL_RenderFlush(renderer_);
+    // The window's loop presents, after taking the frame's time.
+    SDL_RenderFlush(renderer_);
 }
 
 void SdlRenderDevice::beginTarget(Texture2D* target, Color4B clear) {

@@ -54,8 +54,6 @@ public:
 
     bool isValid() const { return renderer_ != nullptr; }
     SDL_Renderer* renderer() const { return renderer_; }
-    // Present the frame at endFrame() (window renderers); off-screen devices never present.
-    void setPresents(bool on) { presents_ = on; }
     // Rasterise only what is asked for: drawing inside capture() and into render targets. Frames
     // are neither drawn nor presented (headless frames nobody sees, a window's catch-up steps),
     // so they cost the scene's visit alone; a capture draws the whole scene afresh, so its
@@ -112,7 +110,6 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // owned, off-screen mode only
     bool ownsRenderer_ = false;
-    bool presents_ = false;
     bool drawsOnlyCaptures_ = false;
     bool software_ = false;
     int premultipliedMode_ = 0;  // SDL_BlendMode for Premultiplied, 0 (NONE) when unsupported
