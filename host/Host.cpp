@@ -1,7 +1,6 @@
 #include "host/Host.h"
 
 #include <SDL.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
@@ -48,18 +47,6 @@ namespace {
 using Phase = eng::TouchDispatcher::Phase;
 constexpr float kFrame = float(StepClock::kStep);
 constexpr int kDesignW = 800, kDesignH = 480;
-
-// The heap's bytes in use, in kB: unlike the resident set it drops as soon as memory is freed.
-// -1 under the sanitizers, whose allocators glibc does not see.
-long heapInUseKb() {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
-    const struct mallinfo2 m = mallinfo2();
-    const size_t used = m.uordblks + m.hblkhd;
-    return used ? long(used / 1024) : -1;
-#else
-    return -1;
-#endif
-}
 
 std::unique_ptr<eng::Application> createApplication() { return std::make_unique<AppDelegate>(); }
 
@@ -358,7 +345,7 @@ void Host::autoplayStep() {
     // The soak watches memory from one level entry to the next: read as each run begins.
     if (player_->plan() == autoplay::Player::Plan::Soak && player_->runs().size() > player_->entryMemoryCount()) {
         const eng::TextureCache& textures = eng::TextureCache::instance();
-        player_->noteEntryMemory({eng::processStatusKb("VmRSS"), heapInUseKb(), int(textures.textureCount()),
+        player_->noteEntryMemory({eng::processStatusKb("VmRSS"), eng::heapInUseKb(), int(textures.textureCount()),
                                   long(textures.textureBytes() / 1024)});
     }
 }

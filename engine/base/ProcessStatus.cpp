@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
+
 namespace eng {
 
 long processStatusKb(const char* key) {
@@ -20,6 +22,16 @@ long processStatusKb(const char* key) {
     }
     std::fclose(f);
     return kb;
+}
+
+long heapInUseKb() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    const struct mallinfo2 m = mallinfo2();
+    const size_t used = m.uordblks + m.hblkhd;
+    return used ? long(used / 1024) : -1;
+#else
+    return -1;
+#endif
 }
 
 }  // namespace eng

@@ -1,10 +1,14 @@
 #pragma once
-// Figures the kernel keeps on this process (Linux /proc/self/status).
+// Memory figures of this process: the kernel's (Linux /proc/self/status) and the allocator's.
 
 namespace eng {
 
 // The value of a "kB" line of /proc/self/status, such as "VmRSS" (resident set) or "VmHWM" (its
 // peak), in kB; -1 when the file or the line is missing.
 long processStatusKb(const char* key);
+
+// The heap's bytes in use as glibc's malloc counts them, in kB: unlike the resident set it drops
+// as soon as memory is freed. -1 where malloc is not glibc's (the sanitizers replace it).
+long heapInUseKb();
 
 }  // namespace eng

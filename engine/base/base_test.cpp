@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,17 @@ TEST(ProcessStatus, ReadsKbLinesAndMissingOnesAsMinusOne) {
     EXPECT_GE(eng::processStatusKb("VmHWM"), rss);
     EXPECT_EQ(eng::processStatusKb("VmRS"), -1);
     EXPECT_EQ(eng::processStatusKb("NoSuchLine"), -1);
+}
+
+// The heap figure follows a block that is held, and lets it go when it is freed.
+TEST(ProcessStatus, HeapInUseFollowsAnAllocation) {
+    const long before = eng::heapInUseKb();
+    if (before < 0) GTEST_SKIP() << "malloc is not glibc's here";
+    auto block = std::make_unique<char[]>(8 << 20);
+    block[0] = 1;
+    EXPECT_GE(eng::heapInUseKb(), before + (8 << 10) - 64);
+    block.reset();
+    EXPECT_LT(eng::heapInUseKb(), before + 1024);
 }
 
 TEST(Assert, ReportsMessageAndPositionWithoutStopping) {
