@@ -37,14 +37,16 @@ constexpr float kStroke = 14;  // half a stroke across the target: the trail rec
 // Screens answer a tap with a 0.2 s fade; one tap per half second leaves them room.
 constexpr double kTapPause = 0.5;
 
-bool inside(const eng::Rect& r, Vec2 p) {
-    return p.x >= r.origin.x && p.x <= r.origin.x + r.size.width && p.y >= r.origin.y &&
-           p.y <= r.origin.y + r.size.height;
-}
-
 bool onScreen(Vec2 p) { return p.x > 0 && p.x < 800 && p.y > 0 && p.y < 480; }
 
 bool hasImage(const Button& b, const char* name) { return b.image.find(name) != std::string::npos; }
+
+// The first enabled button whose image names `image`, in drawing order.
+const Button* findButton(const View& v, const char* image) {
+    for (const Button& b : v.buttons)
+        if (b.enabled && hasImage(b, image)) return &b;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -272,11 +274,7 @@ void Player::playScreens(const View& v, std::vector<Touch>& out) {
         return;
     }
     if (v.time - lastTapAt_ < kTapPause) return;
-    auto find = [&](const char* image) -> const Button* {
-        for (const Button& b : v.buttons)
-            if (b.enabled && hasImage(b, image)) return &b;
-        return nullptr;
-    };
+    auto find = [&](const char* image) { return findButton(v, image); };
     auto press = [&](const Button* b) {
         if (!b) return false;
         tapButton(*b, out);
@@ -334,7 +332,7 @@ void Player::playScreens(const View& v, std::vector<Touch>& out) {
 
 bool Player::onButton(const View& v, Vec2 p) const {
     for (const Button& b : v.buttons)
-        if (inside(b.rect, p)) return true;
+        if (b.rect.containsPoint(p)) return true;
     if (v.jumpButton && v.jumpButton->distance(p) < 70) return true;
     return false;
 }
@@ -363,12 +361,10 @@ void Player::playLevel(const View& v, std::vector<Touch>& out) {
     planJumps(v, out);
     // A hit no jump avoids: the protective cover takes it (story levels show the button).
     if (hitComing_ && !v.hero.shielded && v.time - lastTapAt_ >= kTapPause)
-        for (const Button& b : v.buttons)
-            if (b.enabled && hasImage(b, "protectTouch")) {
-                tapButton(b, out);
-                lastTapAt_ = v.time;
-                break;
-            }
+        if (const Button* cover = findButton(v, "protectTouch")) {
+            tapButton(*cover, out);
+            lastTapAt_ = v.time;
+        }
 }
 
 // --- the soak plan -----------------------------------------------------------------------------------
@@ -382,14 +378,12 @@ bool Player::soakLevel(const View& v, std::vector<Touch>& out) {
     const Outing* o = &outing_;
     const double t = v.time - runs_.back().start;
     auto pressPause = [&] {
-        for (const Button& b : v.buttons)
-            if (b.enabled && hasImage(b, "pause")) {
-                liftAll(out);
-                tapButton(b, out);
-                lastTapAt_ = v.time;
-                return true;
-            }
-        return false;
+        const Button* pause = findButton(v, "pause");
+        if (!pause) return false;
+        liftAll(out);
+        tapButton(*pause, out);
+        lastTapAt_ = v.time;
+        return true;
     };
     if (v.time - lastTapAt_ >= kTapPause) {
         if (o->leave != Outing::Leave::Play && !leaving_ && t >= o->leaveAt && pressPause()) {
@@ -413,12 +407,9 @@ bool Player::soakLevel(const View& v, std::vector<Touch>& out) {
 
 bool Player::soakScreens(const View& v, std::vector<Touch>& out) {
     auto press = [&](const char* image) {
-        for (const Button& b : v.buttons)
-            if (b.enabled && hasImage(b, image)) {
-                tapButton(b, out);
-                return true;
-            }
-        return false;
+        const Button* b = findButton(v, image);
+        if (b) tapButton(*b, out);
+        return b != nullptr;
     };
     const Outing next = soakOuting(int(runs_.size()));
     if (v.screen == "GameOver" && !runs_.empty()) {

@@ -188,9 +188,8 @@ void MapNode::initMapEventNode(const std::string& name) {
 
 LevelEvent* MapNode::getMapEvent() { return track_ ? track_->getIsAbledEvent() : nullptr; }
 
-void MapNode::startMapEventMove() {
-    if (track_) track_->resumeMapAction();
-}
+// The track starts as a held one resumes.
+void MapNode::startMapEventMove() { resumeMapEventMove(); }
 
 void MapNode::resumeMapEventMove() {
     if (track_) track_->resumeMapAction();
