@@ -38,12 +38,6 @@ constexpr float kOfferSeconds = 5;
 
 bool endless() { return HeroConfigData::sharedHeroConfigData()->gameMode.load() == 2; }
 
-// A frame sprite, or an empty one (logged by the frame cache) so that the HUD keeps its shape.
-eng::Sprite* frameSprite(const char* name) {
-    if (eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(name)) return s;
-    return eng::Sprite::create();
-}
-
 // The digits and signs of "fonts/num.png", 32 × 44 from '+'.
 eng::LabelAtlas* numLabel(const std::string& text, float scale) {
     eng::LabelAtlas* label = eng::LabelAtlas::create(text, "fonts/num.png", 32, 44, '+');
@@ -63,11 +57,11 @@ void LevelLayer::initUI() {
     hudNode_ = eng::Node::create();
     addChild(hudNode_, kHudZ);
 
-    eng::Sprite* coinBox = frameSprite("topRight.png");
+    eng::Sprite* coinBox = frameSpriteOrEmpty("topRight.png");
     coinBox->setPosition(win.width - 75, win.height - 44);
     hudNode_->addChild(coinBox);
     const eng::Size box = coinBox->getContentSize();
-    eng::Sprite* coin = frameSprite("item0_0.png");
+    eng::Sprite* coin = frameSpriteOrEmpty("item0_0.png");
     coin->setPosition(44, box.height * 0.5f + 12);
     coinBox->addChild(coin, 1);
     if ((coinLabel_ = eng::LabelAtlas::create("0", "ui/store/labelatlasimg_big.png", 24, 32, '0'))) {
@@ -78,7 +72,7 @@ void LevelLayer::initUI() {
     }
 
     if (mode == 2) {
-        eng::Sprite* scoreBox = frameSprite("topMiddle.png");
+        eng::Sprite* scoreBox = frameSpriteOrEmpty("topMiddle.png");
         scoreBox->setScaleX(1.2f);
         scoreBox->setPosition(win.width * 0.5f + 7, win.height - 44);
         hudNode_->addChild(scoreBox);
@@ -93,18 +87,18 @@ void LevelLayer::initUI() {
             scoreBox->addChild(scoreLabel_);
         }
     } else {
-        eng::Sprite* bar = frameSprite("progress2.png");
+        eng::Sprite* bar = frameSpriteOrEmpty("progress2.png");
         bar->setPosition(win.width * 0.5f + 100, win.height - 32);
         hudNode_->addChild(bar);
         const eng::Size b = bar->getContentSize();
-        eng::Sprite* end = frameSprite("progressF.png");
+        eng::Sprite* end = frameSpriteOrEmpty("progressF.png");
         end->setPosition(b.width - 9, b.height * 0.5f);
         bar->addChild(end);
-        progressFill_ = frameSprite("progress.png");
+        progressFill_ = frameSpriteOrEmpty("progress.png");
         progressFill_->setAnchorPoint(eng::Vec2(0, 0.5f));
         progressFill_->setPosition(11, b.height * 0.5f - 6);
         bar->addChild(progressFill_);
-        progressMarker_ = frameSprite("progressC.png");
+        progressMarker_ = frameSpriteOrEmpty("progressC.png");
         progressMarker_->setPosition(13, b.height * 0.5f);
         bar->addChild(progressMarker_);
         updateProgressBar();
@@ -115,7 +109,7 @@ void LevelLayer::initUI() {
     hudNode_->addChild(heartsNode_);
     const int hearts = hero_ ? std::max(0, truncToInt(hero_->getHp())) : 0;
     for (int i = 0; i < hearts; ++i) {
-        eng::Sprite* heart = frameSprite("heart.png");
+        eng::Sprite* heart = frameSpriteOrEmpty("heart.png");
         heart->setPosition(i * (heart->getContentSize().width * 0.5f + 19), 0);
         heartsNode_->addChild(heart, 1, kHeartTag + i);
     }
@@ -123,20 +117,20 @@ void LevelLayer::initUI() {
     hudMenu_ = eng::Menu::create();
     hudMenu_->setPosition(0, 0);
     addChild(hudMenu_, kHudZ);
-    eng::Sprite* pauseSel = frameSprite("pause.png");
+    eng::Sprite* pauseSel = frameSpriteOrEmpty("pause.png");
     pauseSel->setColor(eng::Color3B{100, 100, 100});
     pauseSel->setOpacity(100);
-    auto* pause = eng::MenuItemSprite::create(frameSprite("pause.png"), pauseSel, [this](eng::Ref* s) { pauseLevel(s); });
+    auto* pause = eng::MenuItemSprite::create(frameSpriteOrEmpty("pause.png"), pauseSel, [this](eng::Ref* s) { pauseLevel(s); });
     pause->setPosition(37, win.height - 37);
     hudMenu_->addChild(pause, 1);
 
-    coverItem_ = eng::MenuItemSprite::create(frameSprite("protectTouchNml.png"), frameSprite("protectTouchSel.png"),
-                                             frameSprite("protectTouchSel.png"),
+    coverItem_ = eng::MenuItemSprite::create(frameSpriteOrEmpty("protectTouchNml.png"), frameSpriteOrEmpty("protectTouchSel.png"),
+                                             frameSpriteOrEmpty("protectTouchSel.png"),
                                              [this](eng::Ref* s) { heroProtected(s); });
     const eng::Size cover = coverItem_->getContentSize();
     coverItem_->setPosition(cover.width * 0.5f, 172);
     hudMenu_->addChild(coverItem_, 1, kCoverButtonTag);
-    if ((coverTimer_ = eng::ProgressTimer::create(frameSprite("protectTouchNml.png")))) {
+    if ((coverTimer_ = eng::ProgressTimer::create(frameSpriteOrEmpty("protectTouchNml.png")))) {
         coverTimer_->setType(eng::ProgressTimerType::Radial);
         coverTimer_->setPosition(cover.width * 0.5f, cover.height * 0.5f);
         coverItem_->addChild(coverTimer_, 1, kCoverTimerTag);
@@ -327,10 +321,10 @@ void LevelLayer::initUserItemInf() {
     addChild(menu, 10, kOfferMenuTag);
     if (count < 1) return;
     const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
-    eng::Sprite* bkg = frameSprite("sprintBkg.png");
+    eng::Sprite* bkg = frameSpriteOrEmpty("sprintBkg.png");
     bkg->setPosition(win.width * 0.5f, win.height - gScaleY * 260);
     addChild(bkg, 9, kOfferBkgTag);
-    auto* button = eng::MenuItemSprite::create(frameSprite("sprint0.png"), frameSprite("sprint1.png"),
+    auto* button = eng::MenuItemSprite::create(frameSpriteOrEmpty("sprint0.png"), frameSpriteOrEmpty("sprint1.png"),
                                                [this](eng::Ref* s) { useSpeedUp(s); });
     button->setPosition(win.width * 0.5f, win.height - gScaleY * 280);
     menu->addChild(button, 1, kSprintButtonTag);
@@ -345,10 +339,10 @@ void LevelLayer::initUserItemInf() {
 
 void LevelLayer::addProgressBar(eng::Node* button, eng::Vec2 pos) {
     if (!button) return;
-    eng::Sprite* back = frameSprite("pbarBkg.png");
+    eng::Sprite* back = frameSpriteOrEmpty("pbarBkg.png");
     back->setPosition(pos);
     button->addChild(back, 1);
-    eng::ProgressTimer* bar = eng::ProgressTimer::create(frameSprite("pbar.png"));
+    eng::ProgressTimer* bar = eng::ProgressTimer::create(frameSpriteOrEmpty("pbar.png"));
     if (!bar) return;
     bar->setType(eng::ProgressTimerType::Bar);
     bar->setMidpoint(eng::Vec2(0, 1));

@@ -43,13 +43,12 @@ GameOver* GameOver::s_current = nullptr;
 
 namespace {
 
-constexpr const char* kTotalsAtlas = "ui/store/labelatlasimg.png";
 constexpr const char* kRunAtlas = "ui/gamebleUi_1/GUI/labelatlasimg.png";
 
 // Every number label starts with the widest text it is meant to show.
 eng::LabelAtlas* numberLabel(eng::Node* parent, bool total, float scale, eng::Vec2 pos, int value) {
-    eng::LabelAtlas* label = total ? eng::LabelAtlas::create("1000000000", kTotalsAtlas, 18, 24, '0')
-                                   : eng::LabelAtlas::create("1000000000", kRunAtlas, 24, 32, '0');
+    eng::LabelAtlas* label =
+        total ? createTotalsLabel(scale, eng::Vec2()) : eng::LabelAtlas::create("1000000000", kRunAtlas, 24, 32, '0');
     if (!label) return nullptr;
     label->setScale(scale);
     label->setAnchorPoint(eng::Vec2(0, 0.5f));

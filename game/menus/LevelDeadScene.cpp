@@ -30,10 +30,6 @@ public:
     const char* describeName() const override { return "LevelDeadScene"; }
 };
 
-eng::Sprite* frameSprite(const char* name) {
-    if (eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(name)) return s;
-    return eng::Sprite::create();
-}
 }  // namespace
 
 LevelDeadScene* LevelDeadScene::createWithRender(eng::RenderTexture* texture) {
@@ -60,18 +56,18 @@ bool LevelDeadScene::initWithRender(eng::RenderTexture* texture) {
         picture->setPosition(0, 0);
         view->addChild(picture, -1);
     }
-    eng::Sprite* panel = frameSprite("itemBkg.png");
+    eng::Sprite* panel = frameSpriteOrEmpty("itemBkg.png");
     panel->setPosition(win.width / 2, win.height / 2);
     addChild(panel, 10, kPanelTag);
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0, 0);
     panel->addChild(menu, 1, kPanelTag);
     const eng::Size p = panel->getContentSize();
-    revive_ = eng::MenuItemSprite::create(frameSprite("gameOverRevive.png"), frameSprite("gameOverReviveSel.png"),
+    revive_ = eng::MenuItemSprite::create(frameSpriteOrEmpty("gameOverRevive.png"), frameSpriteOrEmpty("gameOverReviveSel.png"),
                                           [this](eng::Ref* s) { heroRevive(s); });
     revive_->setPosition(p.width * 3 / 4 + 25, p.height * 0.5f - 71);
     menu->addChild(revive_);
-    giveUp_ = eng::MenuItemSprite::create(frameSprite("gameOverAgain.png"), frameSprite("gameOverAgainSel.png"),
+    giveUp_ = eng::MenuItemSprite::create(frameSpriteOrEmpty("gameOverAgain.png"), frameSpriteOrEmpty("gameOverAgainSel.png"),
                                           [this](eng::Ref* s) { timeOut(dynamic_cast<eng::Node*>(s)); });
     giveUp_->setPosition(p.width / 4 - 25, p.height * 0.5f - 71);
     menu->addChild(giveUp_);

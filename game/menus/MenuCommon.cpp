@@ -5,6 +5,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/content/Animation.h"
+#include "engine/content/LabelAtlas.h"
 #include "engine/content/Sprite.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Director.h"
@@ -63,4 +64,17 @@ void addGambleMarks(eng::Node* parent, eng::Vec2 itemPosition, bool loadBlinkShe
 
 void refreshFirstDrawMark(eng::Node* parent) {
     if (allFirstGambleUsed()) parent->removeChildByTag(kFirstDrawMarkTag);
+}
+
+eng::Sprite* frameSpriteOrEmpty(const char* name) {
+    if (eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(name)) return s;
+    return eng::Sprite::create();
+}
+
+eng::LabelAtlas* createTotalsLabel(float scale, eng::Vec2 anchor) {
+    eng::LabelAtlas* label = eng::LabelAtlas::create("1000000000", "ui/store/labelatlasimg.png", 18, 24, '0');
+    if (!label) return nullptr;
+    label->setScale(scale);
+    label->setAnchorPoint(anchor);
+    return label;
 }

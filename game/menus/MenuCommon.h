@@ -4,8 +4,10 @@
 #include "engine/base/Types.h"
 
 namespace eng {
+class LabelAtlas;
 class Node;
 class Scene;
+class Sprite;
 }  // namespace eng
 
 inline constexpr const char* kTransitionSound = "music/transition.mp3";
@@ -25,3 +27,8 @@ bool allFirstGambleUsed();
 void addGambleMarks(eng::Node* parent, eng::Vec2 itemPosition, bool loadBlinkSheet);
 // Removes the second mark once every free first draw is used (the lottery's close call-back).
 void refreshFirstDrawMark(eng::Node* parent);
+// A sprite of the named frame, or an empty one when the frame is missing (logged by the frame
+// cache), so that a screen keeps its layout.
+eng::Sprite* frameSpriteOrEmpty(const char* name);
+// The store's digit atlas for the player's totals (18 × 24 from '0'), sized for ten digits.
+eng::LabelAtlas* createTotalsLabel(float scale, eng::Vec2 anchor);

@@ -39,14 +39,6 @@ void setFrame(eng::Sprite* sprite, const std::string& name) {
         sprite->setDisplayFrame(frame);
 }
 
-eng::LabelAtlas* makeNumberLabel(float scale, eng::Vec2 anchor) {
-    eng::LabelAtlas* label = eng::LabelAtlas::create("1000000000", "ui/store/labelatlasimg.png", 18, 24, '0');
-    if (!label) return nullptr;
-    label->setScale(scale);
-    label->setAnchorPoint(anchor);
-    return label;
-}
-
 eng::MenuItem* makeItem(const char* normal, const char* selected, std::function<void(eng::Ref*)> fn) {
     return eng::MenuItemSprite::create(eng::Sprite::createWithSpriteFrameName(normal),
                                        eng::Sprite::createWithSpriteFrameName(selected), std::move(fn));
@@ -106,8 +98,8 @@ bool StoreScene::init() {
     }
 
     const eng::Vec2 right(1, 0.5f), left(0, 0.5f);
-    coinLabel_ = makeNumberLabel(0.6f, right);
-    diamondLabel_ = makeNumberLabel(0.6f, right);
+    coinLabel_ = createTotalsLabel(0.6f, right);
+    diamondLabel_ = createTotalsLabel(0.6f, right);
     if (!coinLabel_ || !diamondLabel_) return false;
     coinLabel_->setPosition(W / 2 + 168, H - 32);
     diamondLabel_->setPosition(W / 2 + 340, H - 32);
@@ -140,7 +132,7 @@ bool StoreScene::init() {
         cardMenu->addChild(upgradeItem_);
         cardMenu->addChild(buyItem_);
 
-        charPrice_ = makeNumberLabel(0.6f, left);
+        charPrice_ = createTotalsLabel(0.6f, left);
         if (!charPrice_) return false;
         charPrice_->setPosition(cw / 2, -25);
         charCard_->addChild(charPrice_);
@@ -195,7 +187,7 @@ bool StoreScene::init() {
             knifeLabels_[i]->setPosition(kw + 160, kh / 2 + rows[i]);
             knifeSprite_->addChild(knifeLabels_[i]);
         }
-        knifePrice_ = makeNumberLabel(0.6f, left);
+        knifePrice_ = createTotalsLabel(0.6f, left);
         if (!knifePrice_) return false;
         knifePrice_->setPosition(kw / 2, -18);
         knifeSprite_->addChild(knifePrice_);
@@ -212,8 +204,8 @@ bool StoreScene::init() {
     addChild(shelf);
     {
         // Left-aligned and centred on their row, beside the "x" of the shelf art.
-        coverCount_ = makeNumberLabel(0.6f, left);
-        sprintCount_ = makeNumberLabel(0.6f, left);
+        coverCount_ = createTotalsLabel(0.6f, left);
+        sprintCount_ = createTotalsLabel(0.6f, left);
         if (!coverCount_ || !sprintCount_) return false;
         coverCount_->setPosition(-102, -14);
         sprintCount_->setPosition(-102, -112);
@@ -234,7 +226,7 @@ bool StoreScene::init() {
         shelfMenu->addChild(buyRun);
         const float priceY[2] = {-8, -107};
         for (float y : priceY) {
-            if (eng::LabelAtlas* price = makeNumberLabel(0.6f, left)) {
+            if (eng::LabelAtlas* price = createTotalsLabel(0.6f, left)) {
                 price->setString(std::to_string(kConsumablePrice));
                 price->setPosition(bw / 2, y);
                 shelf->addChild(price);
