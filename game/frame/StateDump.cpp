@@ -60,11 +60,14 @@ nlohmann::ordered_json mapJson(const MapNode* map) {
     return out;
 }
 
-// Actors' positions in the dump's precision.
+// An actor's position in the dump's precision (a null actor stays null).
+void roundPosition(nlohmann::ordered_json& actor) {
+    for (const char* key : {"x", "y"})
+        if (actor.contains(key)) actor[key] = round2(actor[key].get<double>());
+}
+
 nlohmann::ordered_json actorsJson(nlohmann::ordered_json list) {
-    for (auto& a : list)
-        for (const char* key : {"x", "y"})
-            if (a.contains(key)) a[key] = round2(a[key].get<double>());
+    for (auto& a : list) roundPosition(a);
     return list;
 }
 
@@ -83,8 +86,7 @@ nlohmann::ordered_json levelJson() {
     else out["level"] = nullptr;
     const HeroSprite* heroSprite = level ? level->getHeroSprite() : nullptr;
     out["hero"] = heroSprite ? heroSprite->dumpState() : nlohmann::ordered_json(nullptr);
-    for (const char* key : {"x", "y"})
-        if (out["hero"].contains(key)) out["hero"][key] = round2(out["hero"][key].get<double>());
+    roundPosition(out["hero"]);
     out["map"] = mapJson(level ? level->getMapNode() : nullptr);
     const MySpriteManager* manager = level ? level->getSpriteManager() : nullptr;
     out["monsters"] = manager ? actorsJson(manager->dumpMonsters()) : nlohmann::ordered_json::array();
