@@ -132,9 +132,7 @@ bool MySpriteManager::removeItem(ItemSprite* item) {
 // --- the collision thread ------------------------------------------------------------------
 
 void MySpriteManager::spriteCollisiion() {
-    if (threadStarted_) return;
-    joinThread();
-    threadStarted_ = true;
+    if (thread_.joinable()) return;
     threadState_.store(THREAD_RUN);
     thread_ = std::thread(&MySpriteManager::threadLoop, this);
     eng::Director::instance().addDrawHook(this, [this] { beginCollisionPass(); }, [this] { finishCollisionPass(); });
@@ -150,10 +148,7 @@ void MySpriteManager::setThreadState(int state) {
         threadState_.store(state);
     }
     passCv_.notify_all();
-    if (state == THREAD_STOP) {
-        threadStarted_ = false;
-        joinThread();
-    }
+    if (state == THREAD_STOP) joinThread();
 }
 
 void MySpriteManager::joinThread() {

@@ -82,13 +82,13 @@ public:
     bool removeItem(ItemSprite* item);
 
     // --- the collision thread ---------------------------------------------------------------
-    // Level start and resume: starts a thread unless one is running (a stopped one is joined
-    // first). From then on every frame makes one pass.
+    // Level start and resume: starts a thread unless one is running or held (stopping joins it).
+    // From then on every frame makes one pass.
     void spriteCollisiion();
     // 0 run, 1 stop, 2 hold. Stopping ends the thread and joins it before returning.
     void setThreadState(int state);
     int getThreadState() const { return threadState_.load(); }
-    bool getThreadStarted() const { return threadStarted_; }
+    bool getThreadStarted() const { return thread_.joinable(); }
     // Passes the thread has made (held passes included).
     unsigned long getPassCount() const;
     // The per-frame pacing, called by the director's draw hooks: start a pass, wait for it.
@@ -162,7 +162,6 @@ private:
     std::vector<ItemSprite*> items_;
     int doubleHits_ = 0;
     eng::Vec2 doubleHitsPos_;
-    bool threadStarted_ = false;
 
     // Taken on the engine thread when the manager is made: the pass reads no singleton.
     const ToolsFun* tools_;
