@@ -41,11 +41,18 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(o.assets, cwd + "a");
     EXPECT_EQ(o.script, cwd + "s.txt");
     EXPECT_EQ(o.dataDir + o.dump + o.screenshot, cwd + "d" + cwd + "d.json" + cwd + "s.png");
+    // The player's options: the soak plan is a way of playing, so it turns the player on.
+    const char* play[] = {"kwafe", "--unhurt", "--stats", "--autoplay-soak", "--autoplay-runs", "12"};
+    Options p;
+    ASSERT_EQ(parseOptions(6, play, p, err), ParseResult::Run);
+    EXPECT_TRUE(p.unhurt && p.stats && p.autoplay && p.autoplaySoak);
+    EXPECT_EQ(p.autoplayRuns, 12);
 
     const std::vector<std::vector<const char*>> bad = {
         {"kwafe", "--frames"},          {"kwafe", "--frames", "-1"},   {"kwafe", "--frames", "12x"},
         {"kwafe", "--seconds", "nan"},  {"kwafe", "--seconds", "-2"},  {"kwafe", "--seed", "1.5"},
-        {"kwafe", "--dump", ""},        {"kwafe", "--window"},
+        {"kwafe", "--dump", ""},        {"kwafe", "--window"},         {"kwafe", "--autoplay-runs", "0"},
+        {"kwafe", "--autoplay-runs", "x"}, {"kwafe", "--autoplay-runs"},
     };
     for (const auto& args : bad) {
         err.clear();
@@ -69,7 +76,8 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     const char* help[] = {"kwafe", "--frames", "3", "--help"};
     EXPECT_EQ(parseOptions(4, help, o, err), ParseResult::Help);
     for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--assets", "--data-dir", "--script",
-                            "--dump", "--screenshot", "--level", "--stats"})
+                            "--dump", "--screenshot", "--level", "--stats", "--unhurt", "--autoplay",
+                            "--autoplay-soak", "--autoplay-runs"})
         EXPECT_NE(usageText().find(opt), std::string::npos) << opt;
 }
 
