@@ -53,6 +53,15 @@ public:
         // The main menu has been shown (and loaded the lottery marks) before any level.
         eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/gamebleUi_1/gamebleUi/gambleBlink.plist");
     }
+    // The running track played by an untouchable hero up to its last event, with monsters still on
+    // the map and the run not yet ended.
+    void playToTheLastEvent() {
+        level_->getHeroSprite()->setInvincible(true);
+        level_->getMapNode()->resumeMapEventMove();
+        ASSERT_GT(stepUntil([&] { return level_->getMapNode()->eventParseOver(); }, 60 * 300), 0);
+        ASSERT_FALSE(level_->getSpriteManager()->getMonsterSpriteList().empty());
+        ASSERT_FALSE(level_->getStoryShown());
+    }
     LevelLayer* start(int mode, int storyLevel, int big = 0, int small = 0) {
         profile()->gameMode = mode;
         profile()->currentLevel = storyLevel;
@@ -161,15 +170,26 @@ TEST_F(LevelEnd, TheEndOfARunIsDecidedOnceWhoeverReportsIt) {
     EXPECT_EQ(results()->coins(), 10);
 }
 
-// Story level 7 ends when its track is spent. A hero who dies once the last event is out, with
-// monsters still on the map, has not passed: the run ends failed when the death has played out.
+// Story level 7 ends when its track is spent.
+TEST_F(LevelEnd, AStoryTrackSpentWithTheMapEmptyPassesTheRun) {
+    start(0, 7);
+    playToTheLastEvent();
+    frames(60);
+    EXPECT_FALSE(level_->getStoryShown());  // not while monsters are left
+    level_->getSpriteManager()->clearAllEnemy();  // what a player's blade would do
+    ASSERT_GT(stepUntil([&] { return level_->getStoryShown(); }, 60 * 5), 0);
+    EXPECT_TRUE(level_->getSpriteManager()->getMonsterSpriteList().empty());
+    EXPECT_TRUE(level_->getGameOverPassState());
+    EXPECT_EQ(profile()->levelState[7], 2);
+    EXPECT_EQ(profile()->levelStar[7], 3);
+}
+
+// A hero who dies once the last event is out has not passed: the run ends failed when the death
+// has played out, even though the map empties meanwhile.
 TEST_F(LevelEnd, AHeroDyingAsTheTrackRunsOutFailsTheRun) {
     start(0, 7);
+    playToTheLastEvent();
     HeroSprite* hero = level_->getHeroSprite();
-    hero->setInvincible(true);
-    level_->getMapNode()->resumeMapEventMove();
-    ASSERT_GT(stepUntil([&] { return level_->getMapNode()->eventParseOver(); }, 60 * 300), 0);
-    ASSERT_FALSE(level_->getSpriteManager()->getMonsterSpriteList().empty());
     hero->setInvincible(false);
     hero->setHp(0);
     hero->setDeadState(true);
