@@ -273,6 +273,11 @@ private:
     void hideSprintOffer(bool removeBackground);
     // A still picture of the level's scene, the window's size, for the overlays to show.
     eng::RenderTexture* snapshotLevel();
+    // A monster of `inf` created on the map at `z` (an id the tables do not hold is reported by
+    // the manager and skipped).
+    void placeMonster(const CreateMInf& inf, int z);
+    // Every item of a "createItems" group, counted as one order.
+    void spawnItemGroup(const MonsterOrder& group);
 
     static LevelLayer* s_shared;
     static int s_monsterZOrder;

@@ -181,10 +181,14 @@ void LevelLayer::createMonsterByEvent(const LevelEvent& event) {
         addMonsterPause_ = true;
         showBossWarning(map_.get(), getTipPos(inf, 100, 100), kEventBossWarningZ);
     }
+    placeMonster(inf, nextMonsterZOrder(inf.mId));
+}
+
+void LevelLayer::placeMonster(const CreateMInf& inf, int z) {
     // An id the tables do not hold is reported by the manager ("data get error!") and skipped.
     MonsterSprite* monster = spriteManager_->createMonsterById(inf.mId);
     if (!monster) return;
-    map_->addChild(monster, nextMonsterZOrder(inf.mId));
+    map_->addChild(monster, z);
     monster->setMinf(inf);
 }
 
@@ -193,10 +197,7 @@ void LevelLayer::createMonstersById(const CreateMInf& inf) {
     if (hero_ && hero_->getFenceDisabled() && isFence(inf.mId)) return;
     // The group's warning has been shown by addMonsterTips.
     if (isWarnedBoss(inf.mId)) addMonsterPause_ = true;
-    MonsterSprite* monster = spriteManager_->createMonsterById(inf.mId);
-    if (!monster) return;
-    map_->addChild(monster, inf.mId == 0 ? 4 : 2);
-    monster->setMinf(inf);
+    placeMonster(inf, inf.mId == 0 ? 4 : 2);
 }
 
 const MonsterOrder* LevelLayer::getMonsterDataByType(int type) {
@@ -219,11 +220,14 @@ void LevelLayer::spawnGroup(const MonsterOrder* group) {
         for (const CreateMInf* inf : group->spawns)
             if (inf) createMonstersById(*inf);
     } else if (group->name == "createItems") {
-        if (addMoneyPause_) return;
-        addAllOrders(1);
-        for (const CreateMInf* inf : group->spawns)
-            if (inf) createItem(inf->mId, 1, placeByType(inf->mType, inf->posX, inf->posY));
+        if (!addMoneyPause_) spawnItemGroup(*group);
     }
+}
+
+void LevelLayer::spawnItemGroup(const MonsterOrder& group) {
+    addAllOrders(1);
+    for (const CreateMInf* inf : group.spawns)
+        if (inf) createItem(inf->mId, 1, placeByType(inf->mType, inf->posX, inf->posY));
 }
 
 void LevelLayer::addMonstersByIndex() {
@@ -284,11 +288,7 @@ void LevelLayer::createItemByEvent(const LevelEvent& event) {
 
 void LevelLayer::createItems(int type) {
     if (addMoneyPause_) return;
-    const MonsterOrder* group = getMonsterDataByType(type);
-    if (!group) return;
-    addAllOrders(1);
-    for (const CreateMInf* inf : group->spawns)
-        if (inf) createItem(inf->mId, 1, placeByType(inf->mType, inf->posX, inf->posY));
+    if (const MonsterOrder* group = getMonsterDataByType(type)) spawnItemGroup(*group);
 }
 
 ItemSprite* LevelLayer::createItem(int id, int action, eng::Vec2 pos) {
