@@ -37,6 +37,7 @@
 
 #include "game/frame/AppDelegate.h"
 #include "game/frame/LogoLayer.h"
+#include "game/frame/ToolsFun.h"
 #include "game/SpriteObject/HeroSprite.h"
 #include "game/level/LevelLayer.h"
 
@@ -105,6 +106,7 @@ bool Host::setUp() {
     auto& fu = eng::FileUtils::instance();
     fu.setAssetRoot(opt_.assets.empty() ? defaultAssetDir() : opt_.assets);
     fu.setWritablePath(opt_.dataDir.empty() ? defaultDataDir() : opt_.dataDir);
+    setGameLanguage(opt_.english ? GameLanguage::English : GameLanguage::Chinese);
     eng::UserDefault::instance().reset();
     eng::log("kwafe: assets %s, data %s", fu.getAssetRoot().c_str(), fu.getWritablePath().c_str());
 

@@ -86,6 +86,7 @@ std::string usageText() {
            "  --level L          after the logo, start a level as the store's start would:\n"
            "                     story:N (N 0-7), challenge:B-S (B 0-7, S 0-3) or endless;\n"
            "                     no lock is checked, nothing is saved until the game saves\n"
+           "  --language L       chinese (the default) or english: the texts and the art's words\n"
            "  --stats            at exit, print frame time percentiles (p50, p90, p99, max)\n"
            "                     and the frames over 16.7 ms and over 700 ms\n"
            "  --help             this text\n";
@@ -147,6 +148,13 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
                 return ParseResult::Error;
             }
             out.seed = n;
+        } else if (a == "--language") {
+            if (!value(v)) return ParseResult::Error;
+            if (v != "chinese" && v != "english") {
+                error = "--language needs chinese or english, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.english = v == "english";
         } else if (a == "--level") {
             if (!value(v)) return ParseResult::Error;
             LevelChoice c;

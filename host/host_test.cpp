@@ -42,17 +42,20 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(o.script, cwd + "s.txt");
     EXPECT_EQ(o.dataDir + o.dump + o.screenshot, cwd + "d" + cwd + "d.json" + cwd + "s.png");
     // The player's options: the soak plan is a way of playing, so it turns the player on.
-    const char* play[] = {"kwafe", "--unhurt", "--stats", "--autoplay-soak", "--autoplay-runs", "12"};
+    const char* play[] = {"kwafe", "--unhurt", "--stats", "--autoplay-soak", "--autoplay-runs", "12",
+                          "--language", "english"};
     Options p;
-    ASSERT_EQ(parseOptions(6, play, p, err), ParseResult::Run);
-    EXPECT_TRUE(p.unhurt && p.stats && p.autoplay && p.autoplaySoak);
+    ASSERT_EQ(parseOptions(8, play, p, err), ParseResult::Run);
+    EXPECT_TRUE(p.unhurt && p.stats && p.autoplay && p.autoplaySoak && p.english);
+    EXPECT_FALSE(o.english);
     EXPECT_EQ(p.autoplayRuns, 12);
 
     const std::vector<std::vector<const char*>> bad = {
         {"kwafe", "--frames"},          {"kwafe", "--frames", "-1"},   {"kwafe", "--frames", "12x"},
         {"kwafe", "--seconds", "nan"},  {"kwafe", "--seconds", "-2"},  {"kwafe", "--seed", "1.5"},
         {"kwafe", "--dump", ""},        {"kwafe", "--window"},         {"kwafe", "--autoplay-runs", "0"},
-        {"kwafe", "--autoplay-runs", "x"}, {"kwafe", "--autoplay-runs"},
+        {"kwafe", "--autoplay-runs", "x"}, {"kwafe", "--autoplay-runs"}, {"kwafe", "--language", "CHINES"},
+        {"kwafe", "--language"},
     };
     for (const auto& args : bad) {
         err.clear();

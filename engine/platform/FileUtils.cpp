@@ -116,7 +116,26 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         logError("FileUtils: refused %s: it leaves the asset root", name.c_str());
         return "";
     }
+    if (!languageFolder_.empty()) {
+        const std::string localized = assetRoot_ + languageFolder_ + name;
+        struct stat st {};
+        if (::stat(localized.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return localized;
+    }
     return assetRoot_ + name;
+}
+
+void FileUtils::setLanguageFolder(const std::string& folder) {
+    if (folder.empty()) {
+        languageFolder_.clear();
+        return;
+    }
+    // The folder itself must not climb out of the root any more than a name may.
+    if (folder.front() == '/' || !staysInside(folder)) {
+        logError("FileUtils: language folder %s refused: it leaves the asset root", folder.c_str());
+        languageFolder_.clear();
+        return;
+    }
+    languageFolder_ = withTrailingSlash(folder);
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {

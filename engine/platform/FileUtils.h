@@ -24,7 +24,14 @@ public:
     void setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return writablePath_; }
 
-    // An asset name resolved against the asset root. Absolute paths are returned unchanged.
+    // A folder under the asset root ("english/") searched before the root itself, as a phone
+    // picks resources by locale: an asset found there is used in place of the default one.
+    // "" (the default) searches the root alone. For start-up, like setAssetRoot.
+    void setLanguageFolder(const std::string& folder);
+    const std::string& getLanguageFolder() const { return languageFolder_; }
+
+    // An asset name resolved against the asset root (the language folder first, when one is set
+    // and holds the name). Absolute paths are returned unchanged.
     // A relative name that would climb out of the root ("..") resolves to "" and is logged.
     std::string fullPathForFilename(const std::string& name) const;
     // True for an existing regular file; the name may be relative to the asset root or absolute.
@@ -42,6 +49,7 @@ public:
 private:
     std::string assetRoot_ = "assets/";
     std::string writablePath_ = "./";
+    std::string languageFolder_;
 };
 
 // Writes data to path through a temporary file in the same directory: written, fsync'ed and

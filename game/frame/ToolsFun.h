@@ -43,3 +43,12 @@ private:
 };
 
 std::string gLgeValue(SK::StringKey key);
+
+// The language the game shows, chosen by the host before start-up. Chinese is the fixed code
+// "CHINES" and the default asset tree; English is any other code ("ENGLISH") and the images of the
+// "english/" folder in place of the default ones, so texts and art always agree.
+enum class GameLanguage { Chinese, English };
+void setGameLanguage(GameLanguage language);
+GameLanguage gameLanguage();
+// The code the text lookup compares with "CHINES".
+const std::string& languageCode();

@@ -249,7 +249,7 @@ void lotteryLayout(Out& out) {
       // The price goes right of the currency icon, so the icon never covers its first digit.
       Image b = withIcon(button(170, 62, "", s == 2 ? Tone::Grey : (k == 0 ? Tone::Gold : Tone::Blue), s == 1), k == 0 ? 2 : 1, s == 1);
       TextStyle st = label(20, pal::white, 3);
-      text(b, std::string(costs[k]) + "  DRAW", 102, 31 + 20 * 0.33f + (s == 1 ? 3 : 0) - 2, st, 0.5f);
+      text(b, fmt(tr("%s  DRAW").c_str(), costs[k]), 102, 31 + 20 * 0.33f + (s == 1 ? 3 : 0) - 2, st, 0.5f);
       f.push_back({fmt("%s_%s.png", names[k], s == 0 ? "n" : (s == 1 ? "p" : "d")), b});
     }
   for (int k = 0; k < 3; ++k) {
@@ -484,7 +484,7 @@ void genUi(Out& out) {
       fill(plate, rrect(0, 0, kStoryPictureW, 44, 0), hex(0x1E2F5C));
       fill(plate, rrect(0, 0, kStoryPictureW, 4, 0), pal::gold);
       fill(plate, rrect(0, 40, kStoryPictureW, 44, 0), pal::gold);
-      text(plate, fmt("LEVEL %d", i + 1), kStoryPictureW / 2.0f, 32, label(26, pal::white, 3), 0.5f);
+      text(plate, fmt(tr("LEVEL %d").c_str(), i + 1), kStoryPictureW / 2.0f, 32, label(26, pal::white, 3), 0.5f);
       out.jpg(fmt("ui/levelselect/%d.jpg", i), plate, 90);
     }
   }
