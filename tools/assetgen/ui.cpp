@@ -424,7 +424,8 @@ void genUi(Out& out) {
     out.png("ui/moregames0.png", button(92, 54, "MORE", Tone::Green, false, 20));
     out.png("ui/moregames1.png", button(92, 54, "MORE", Tone::Green, true, 20));
     Image pbg = panelImage(330, 260);
-    text(pbg, "PAUSED", 165, 48, label(32, pal::gold, 3), 0.5f);
+    // The title keeps clear of the first button, which the overlay puts 52 below the top.
+    text(pbg, "PAUSED", 165, 38, label(28, pal::gold, 3), 0.5f);
     out.png("ui/bkgs/p_bkg.png", pbg);
   }
   // Level selection.
