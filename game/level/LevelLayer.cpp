@@ -195,7 +195,7 @@ void LevelLayer::pauseLevel(eng::Ref*) {
     runState_ = RunState::Paused;
     setAllTouchNodeEnabled(false);
     stopCollision();
-    if (LevelPause* pause = LevelPause::create(); pause && getParent()) {
+    if (LevelPause* pause = LevelPause::create(this); pause && getParent()) {
         pause->setPosition(0, 0);
         getParent()->addChild(pause, kPauseZ);
     }
@@ -221,7 +221,7 @@ void LevelLayer::resumeLevel(LevelPause* pauseLayer) {
     director.resume();
     runState_ = RunState::Countdown;
     eng::RenderTexture* snapshot = snapshotLevel();
-    if (CountDownLayer* countDown = CountDownLayer::createWithRender(snapshot)) director.pushScene(countDown);
+    if (CountDownLayer* countDown = CountDownLayer::createWithRender(snapshot, this)) director.pushScene(countDown);
     startCollision();
     setAllTouchNodeEnabled(true);
     if (jumpButton_) jumpButton_->setImageNormal();

@@ -16,6 +16,7 @@
 #include "game/SpriteObject/HeroSprite.h"
 #include "game/SpriteObject/SpriteLevelHooks.h"
 #include "game/data/LevelData.h"
+#include "game/menus/LevelOverlayHooks.h"
 
 namespace eng {
 class LabelAtlas;
@@ -33,7 +34,11 @@ class MySpriteManager;
 class TouchSprite;
 struct LevelEvent;
 
-class LevelLayer : public DrawLines, public eng::Describable, public HeroLevelHooks, public SpriteLevelHooks {
+class LevelLayer : public DrawLines,
+                   public eng::Describable,
+                   public HeroLevelHooks,
+                   public SpriteLevelHooks,
+                   public LevelOverlayHooks {
 public:
     // What the run is doing, as the state dump reports it.
     enum class RunState { Created, Running, Paused, Countdown, ReviveOffer, Dying, End, Results };
@@ -54,15 +59,15 @@ public:
     void setLevelStart();
     void levelLayerUpdate(float dt);
     void pauseLevel(eng::Ref* sender);
-    void resumeLevel(LevelPause* pauseLayer);
-    void retryLevel();
-    void quitLevel();
+    void resumeLevel(LevelPause* pauseLayer) override;
+    void retryLevel() override;
+    void quitLevel() override;
     void keyBackClicked() override;
     // Action call-back of short-lived effects: removes the node with clean-up.
     void removeNode(eng::Node* node);
 
     MapNode* getMapNode() const { return map_.get(); }
-    HeroSprite* getHeroSprite() const { return hero_; }
+    HeroSprite* getHeroSprite() const override { return hero_; }
     // Created by setLevelStart; null before.
     MySpriteManager* getSpriteManager() const { return spriteManager_.get(); }
     TouchSprite* getJumpButton() const { return jumpButton_; }
@@ -165,16 +170,17 @@ public:
     void showGameO(eng::Node*) { gameOver(0); }
     // The stars a story pass earns with `hp` hit points left: 0 ... 3.
     static int storyStarsOf(float hp);
-    void setCurlFirstPass(bool first) { firstPass_ = first; }
-    bool getCurlFirstPass() const { return firstPass_; }
+    void setCurlFirstPass(bool first) override { firstPass_ = first; }
+    bool getCurlFirstPass() const override { return firstPass_; }
+    int getStoryStars() const override;
     // The hero's last hit point is gone; handled once per life.
     void gameOverDelay() override;
     bool getDeathHandled() const { return deathHandled_; }
     // The revive was paid: the hero comes back with full hit points and the level goes on.
-    void heroRevive(int tag);
+    void heroRevive(int tag) override;
     void heroReviveSuccess(eng::Node* node);
     // The player gave up: the collision thread stops and the hero's death plays out.
-    void showHeroDeadEffect(float dt);
+    void showHeroDeadEffect(float dt) override;
     // Revive allowed: true until the first revive.
     bool getReviveState() const { return reviveAllowed_; }
     void setReviveState(bool allowed) { reviveAllowed_ = allowed; }
@@ -225,7 +231,7 @@ public:
     void setGameOverPassState(bool passed) override {
         if (!storyShown_) passState_ = passed;
     }
-    bool getGameOverPassState() const { return passState_; }
+    bool getGameOverPassState() const override { return passState_; }
     // The group tables and the endless sequence come from `data` (by default the game's own,
     // LevelData::sharedLevelData()); it must outlive the controller.
     void useLevelData(LevelData* data);
@@ -254,7 +260,7 @@ public:
     // "dying".
     static const char* runStateName(RunState s);
     // The count-down has ended: the level runs again.
-    void countDownOver() { runState_ = RunState::Running; }
+    void countDownOver() override { runState_ = RunState::Running; }
 
     // The event track of the current mode and level: "levelData/level%d.tmx",
     // "levelData/level%d-%d.tmx" (challenge, numbered from 1) or "endLessMode".
