@@ -13,6 +13,7 @@
 #include "game/data/SettingData.h"
 #include "game/frame/GlobalState.h"
 #include "game/frame/LoadingLayer.h"
+#include "game/frame/SceneFlow.h"
 #include "game/frame/ToolsFun.h"
 #include "game/SpriteObject/MySpriteManager.h"
 #include "game/SpriteObject/TouchSprite.h"
@@ -53,6 +54,23 @@ int LevelLayer::heroIdOf(int character) {
 }
 
 LevelLayer* LevelLayer::create() { return eng::createAutoreleased<LevelLayer>(); }
+
+bool startLevelIn(eng::Node* scene) {
+    LevelLayer* level = LevelLayer::create();
+    if (!level || !scene) return false;
+    scene->addChild(level, 1);
+    level->setLevelStart();
+    return true;
+}
+
+void pauseRunningLevel() {
+    if (LevelLayer* level = LevelLayer::sharedLevelLayer()) level->pauseLevel(nullptr);
+}
+
+std::optional<eng::Vec2> runningLevelJumpPoint() {
+    const LevelLayer* level = LevelLayer::sharedLevelLayer();
+    return level ? level->getJumpButtonPoint() : std::nullopt;
+}
 
 LevelLayer::LevelLayer() {
     s_shared = this;
