@@ -17,6 +17,7 @@
 #include "game/frame/ToolsFun.h"
 #include "game/SpriteObject/MySpriteManager.h"
 #include "game/SpriteObject/TouchSprite.h"
+#include "game/level/LevelHud.h"
 #include "game/level/MapEvents.h"
 #include "game/level/MapNode.h"
 #include "game/menus/CountDownLayer.h"
@@ -173,18 +174,6 @@ void LevelLayer::detectContacts() {
     spriteManager_->detItemWithHero();
 }
 
-void LevelLayer::useLevelData(LevelData* data) {
-    if (!data) return;
-    levelData_ = data;
-    orders_[0] = data->getEasyLevelDataInf();
-    orders_[1] = data->getMiddleLevelDataInf();
-    orders_[2] = data->getHardLevelDataInf();
-    orders_[3] = data->getTankPlaneLevelDataInf();
-    orders_[4] = data->getTeachingLevelDataInf();
-    orders_[5] = data->getSolderM6DataInf();
-    orders_[6] = data->getFenceDataInf();
-}
-
 float LevelLayer::getMapSpeed() { return map_ ? map_->getMapSpeed() : 0.0f; }
 
 void LevelLayer::setSpriteTouchVisible(bool visible) {
@@ -198,7 +187,7 @@ void LevelLayer::setSpriteTouchEnabled(bool enabled) {
 void LevelLayer::setAddMPause(bool paused) {
     // A sprint holds the groups back until it ends (speedUpEnd clears the pause then).
     if (!paused && hero_ && hero_->getSpeedUpState()) return;
-    addMonsterPause_ = paused;
+    spawner_.setAddMonsterPause(paused);
 }
 
 eng::Vec2 LevelLayer::getPlayerPos() const { return hero_ ? hero_->getPosition() : eng::Vec2(); }

@@ -1,7 +1,14 @@
 #pragma once
-// One run of a level: builds the scrolling map, the hero and the jump button, reads the level's
-// order tables, runs the per-frame step and owns the run's life cycle (pause, continue with a
-// count-down, restart, leave). It is itself the swipe layer: the trails are drawn over the map.
+// One run of a level: builds the scrolling map, the hero, the jump button and the HUD, runs the
+// per-frame step and owns the run's life cycle (pause, continue with a count-down, restart,
+// leave). It is itself the swipe layer: the trails are drawn over the map. Two parts carry state
+// of their own: the HUD is a LevelHud node (LevelHud.h), the spawning state a LevelSpawner
+// (LevelSpawner.h); the controller keeps their operations and forwards them.
+//
+// Where the bodies are: LevelLayer.cpp (building, the per-frame step, pause, resume, leaving),
+// LevelHud.cpp (the HUD, the score tick, speed-ups), LevelSpawn.cpp (events and spawning),
+// LevelEffects.cpp (effects, counters, collision thread, death and revive), LevelEnd.cpp (the
+// end-of-run sequence, story and tip screens, results).
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,18 +23,17 @@
 #include "game/SpriteObject/HeroSprite.h"
 #include "game/SpriteObject/SpriteLevelHooks.h"
 #include "game/data/LevelData.h"
+#include "game/level/LevelSpawner.h"
 #include "game/menus/LevelOverlayHooks.h"
 
 namespace eng {
-class LabelAtlas;
 class Menu;
 class MenuItemSprite;
 class ParticleSystem;
-class ProgressTimer;
 class RenderTexture;
-class Sprite;
 }
 class ItemSprite;
+class LevelHud;
 class LevelPause;
 class MapNode;
 class MySpriteManager;
@@ -65,6 +71,8 @@ public:
     void keyBackClicked() override;
     // Action call-back of short-lived effects: removes the node with clean-up.
     void removeNode(eng::Node* node);
+    // The HUD node; null before init().
+    LevelHud* getHud() const { return hud_; }
 
     MapNode* getMapNode() const { return map_.get(); }
     HeroSprite* getHeroSprite() const override { return hero_; }
@@ -73,26 +81,27 @@ public:
     TouchSprite* getJumpButton() const { return jumpButton_; }
     eng::Vec2 getPlayerPos() const;
 
-    // What the hero asks of its level.
+    // --- what the hero, the monsters and the items ask (LevelLayer.cpp unless named) -------
+    // LevelHud.cpp.
     void heroSprintEnded() override;
     void shakeMap(float duration, float amplitude, float period) override;
     void setLevelTouchEnabled(bool enabled) override { setTouchEnabled(enabled); }
     void setSpriteTouchEnabled(bool enabled) override;
-    // The cover ran out: every monster on the screen is cleared.
+    // The cover ran out: every monster on the screen is cleared (LevelHud.cpp).
     void protectedStateEnd() override;
     // What monsters and items ask of their level.
     HeroSprite* getHero() override { return hero_; }
     float getMapSpeed() override;
     // The jump button's visibility (hidden while the tank is on the screen).
     void setSpriteTouchVisible(bool visible) override;
-    void setAddMoneyPause(bool paused) override { addMoneyPause_ = paused; }
-    bool getAddMoneyPauseState() const { return addMoneyPause_; }
+    void setAddMoneyPause(bool paused) override { spawner_.setAddMoneyPause(paused); }
+    bool getAddMoneyPauseState() const { return spawner_.getAddMoneyPause(); }
     void addOneCountMonsterAppear() override { ++countMonsterAppear_; }
     int getCountMonsterAppear() const { return countMonsterAppear_; }
     void addOneCountKillJet() override { ++countKillJet_; }
     int getCountKillJet() const { return countKillJet_; }
 
-    // --- contacts, effects and counters (LevelEffects.cpp) --------------------------------
+    // --- effects and counters (LevelEffects.cpp) ------------------------------------------
     void addOneCountMonsterKill() override;
     void addOneCountCoinGet() override;
     // Hits the hero took (the hero reports them).
@@ -100,22 +109,21 @@ public:
     // The run counters as the state dump lists them: appeared, killed, coins_got,
     // coins_shot, hits, jets_killed.
     nlohmann::ordered_json dumpCounters() const;
-    // Score (type 1, endless only; a position other than (0, 0) shows a floating "+n" there,
-    // kept 70 points inside the right edge), hearts (type 2: -1 hides the heart of the
-    // remaining hit points, n >= 0 shows the first n), coins (any other type).
-    void updateUI(float dt, int type, int value, eng::Vec2 pos) override;
     void addMonsterDeadEffect(int type, eng::Vec2 pos, int byCut) override;
     void addExpEffect(eng::Vec2 pos) override;
     void drawEx(eng::Vec2 pos, bool flag) override;
     void drawHeroEx() override;
     void addItemEffect(int itemId, eng::Vec2 pos) override;
+
+    // --- the HUD and scoring (LevelHud.cpp; the HUD's own operations go to LevelHud) -------
+    // Builds the LevelHud node.
+    void initUI();
+    // LevelHud::updateUI: score (type 1, endless only), hearts (type 2), coins (any other).
+    void updateUI(float dt, int type, int value, eng::Vec2 pos) override;
+    // Map speed, hero and score rate times `factor`.
     void speedUpBegin(float factor) override;
     // The cover from a pick-up: heroProtected(null).
     void drawProtectedState() override;
-
-    // --- the HUD (LevelHud.cpp) -----------------------------------------------------------
-    void initUI();
-    // The fill and marker of the progress bar (story and challenge) from the track's progress.
     void updateProgressBar();
     // The endless score tick: one point every gComputTime / rate seconds.
     void computeScore(float dt);
@@ -142,15 +150,19 @@ public:
     int heartsShown() const;
     int coverCountShown() const;
     bool sprintOfferShown() const;
-    eng::MenuItemSprite* getCoverButton() const { return coverItem_; }
-    eng::Menu* getHudMenu() const { return hudMenu_; }
+    eng::MenuItemSprite* getCoverButton() const;
+    eng::Menu* getHudMenu() const;
     // The state dump's "hud": coins, score, record, hearts_shown, progress, cover_count,
     // cover_enabled, sprint_offer.
     nlohmann::ordered_json dumpHud() const;
+
+    // --- the event track, death and revive, the collision thread (LevelEffects.cpp) --------
     void pauseMapEventMove() override;
     void resumeMapEventMove() override;
     // A boss decided the run: the pass state, and when failed every schedule stops.
     void showGameOver(bool passed) override;
+
+    // --- the end of a run: story, tip and results screens (LevelEnd.cpp) ------------------
     // The end-of-run sequence, once per run: the records of a pass, then a story picture, the
     // unlock screen, a mission banner or (a failed endless run) the results at once.
     void showGameStory(int level) override;
@@ -173,6 +185,7 @@ public:
     void setCurlFirstPass(bool first) override { firstPass_ = first; }
     bool getCurlFirstPass() const override { return firstPass_; }
     int getStoryStars() const override;
+    // --- death and revive (LevelEffects.cpp) -----------------------------------------------
     // The hero's last hit point is gone; handled once per life.
     void gameOverDelay() override;
     bool getDeathHandled() const { return deathHandled_; }
@@ -191,7 +204,7 @@ public:
     // THREAD_STATE of the manager's thread (1 without a manager).
     int getThreadState() const;
 
-    // --- events and spawning -------------------------------------------------------------
+    // --- events and spawning (LevelSpawn.cpp; the spawning state is LevelSpawner's) ---------
     // The per-frame spawning step: one due event of the track, or the endless walk every 2 s;
     // then the pass check of a story or challenge run.
     void addMonsters(float dt);
@@ -218,14 +231,14 @@ public:
     eng::Vec2 getTipPos(const CreateMInf& inf, int a, int b) const;
     // Counts spawned groups; every 36th raises the map speed and shortens the action time.
     void addAllOrders(int n);
-    int getAllOrders() const { return allOrders_; }
+    int getAllOrders() const { return spawner_.getAllOrders(); }
     // The coin shower of a dying monster of `type`.
     void shootMoney(int type, eng::Vec2 pos) override;
     void shootMoneyByType(int kind, int count, eng::Vec2 pos) override;
 
     // Refused (ignored) while the hero sprints.
     void setAddMPause(bool paused) override;
-    bool getAddMPause() const { return addMonsterPause_; }
+    bool getAddMPause() const { return spawner_.getAddMonsterPause(); }
     // Fixed once the end of the run has been recorded: a late report (the hero's death playing
     // out, a closing boss) would have the results contradict the saved records.
     void setGameOverPassState(bool passed) override {
@@ -235,8 +248,8 @@ public:
     // The group tables and the endless sequence come from `data` (by default the game's own,
     // LevelData::sharedLevelData()); it must outlive the controller.
     void useLevelData(LevelData* data);
-    int getSpawnIndex() const { return spawnIndex_; }
-    void setSpawnIndex(int index) { spawnIndex_ = index; }
+    int getSpawnIndex() const { return spawner_.getSpawnIndex(); }
+    void setSpawnIndex(int index) { spawner_.setSpawnIndex(index); }
 
     // Where an item of entry side `mType` at (x, y) starts: 0 left of the screen (-x, y),
     // 1 right (W + x, y), 2 above (x, H + y), 3 below (x, -y), any other (W + 80, H × r / 100)
@@ -282,8 +295,6 @@ private:
     // A monster of `inf` created on the map at `z` (an id the tables do not hold is reported by
     // the manager and skipped).
     void placeMonster(const CreateMInf& inf, int z);
-    // Every item of a "createItems" group, counted as one order.
-    void spawnItemGroup(const MonsterOrder& group);
 
     static LevelLayer* s_shared;
     static int s_monsterZOrder;
@@ -296,14 +307,7 @@ private:
 
     std::unique_ptr<MySpriteManager> spriteManager_;
 
-    // Easy, middle, hard, tank-and-plane, teaching, soldier-M6, fence (the spawner reads them).
-    std::vector<MonsterOrder*>* orders_[7] = {};
-    LevelData* levelData_ = nullptr;
-    int spawnIndex_ = 0;
-    float spawnTimer_ = 0;
-    bool addMonsterPause_ = false;
-    bool addMoneyPause_ = false;
-    int allOrders_ = 0;
+    LevelSpawner spawner_{*this};
     bool passState_ = false;
     int countMonsterAppear_ = 0;
     int countKillJet_ = 0;
@@ -314,18 +318,8 @@ private:
     bool deathHandled_ = false;
     bool reviveAllowed_ = true;
 
-    // The HUD's nodes, owned by the scene graph below the controller.
-    eng::Node* hudNode_ = nullptr;
-    eng::LabelAtlas* coinLabel_ = nullptr;
-    eng::LabelAtlas* scoreLabel_ = nullptr;
-    eng::LabelAtlas* recordLabel_ = nullptr;
-    eng::Sprite* progressFill_ = nullptr;
-    eng::Sprite* progressMarker_ = nullptr;
-    eng::Node* heartsNode_ = nullptr;
-    eng::Menu* hudMenu_ = nullptr;
-    eng::MenuItemSprite* coverItem_ = nullptr;
-    eng::ProgressTimer* coverTimer_ = nullptr;
-    eng::LabelAtlas* coverCount_ = nullptr;
+    // A child of ours; null before init().
+    LevelHud* hud_ = nullptr;
     bool storyShown_ = false;
     bool firstPass_ = false;
     bool resultsShown_ = false;
