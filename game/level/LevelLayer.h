@@ -56,6 +56,7 @@ public:
 
     const char* describeName() const override { return "LevelLayer"; }
 
+    // --- building, the per-frame step and the run's life cycle (LevelLayer.cpp) -------------
     static LevelLayer* create();
     static LevelLayer* sharedLevelLayer() { return s_shared; }
     LevelLayer();
@@ -82,7 +83,7 @@ public:
     eng::Vec2 getPlayerPos() const;
 
     // --- what the hero, the monsters and the items ask (LevelLayer.cpp unless named) -------
-    // LevelHud.cpp.
+    // The sprint ended: speedUpEnd(1) (LevelHud.cpp).
     void heroSprintEnded() override;
     void shakeMap(float duration, float amplitude, float period) override;
     void setLevelTouchEnabled(bool enabled) override { setTouchEnabled(enabled); }
@@ -156,7 +157,7 @@ public:
     // cover_enabled, sprint_offer.
     nlohmann::ordered_json dumpHud() const;
 
-    // --- the event track, death and revive, the collision thread (LevelEffects.cpp) --------
+    // --- the event track and a boss's verdict (LevelEffects.cpp) ---------------------------
     void pauseMapEventMove() override;
     void resumeMapEventMove() override;
     // A boss decided the run: the pass state, and when failed every schedule stops.
@@ -185,7 +186,8 @@ public:
     void setCurlFirstPass(bool first) override { firstPass_ = first; }
     bool getCurlFirstPass() const override { return firstPass_; }
     int getStoryStars() const override;
-    // --- death and revive (LevelEffects.cpp) -----------------------------------------------
+
+    // --- death, revive and the collision thread (LevelEffects.cpp) ------------------------
     // The hero's last hit point is gone; handled once per life.
     void gameOverDelay() override;
     bool getDeathHandled() const { return deathHandled_; }
@@ -284,16 +286,17 @@ public:
 private:
     // The steps retry and quit share: stop everything and take the controller out of its scene.
     void leaveLevel();
-    // The boss warning sign at `pos`, a child of `parent` at z-order `z`.
+    // The boss warning sign at `pos`, a child of `parent` at z-order `z` (LevelSpawn.cpp).
     void showBossWarning(eng::Node* parent, eng::Vec2 pos, int z);
     // The sprite manager's per-frame checks: marked monsters, cuts along every live trail,
     // marked items.
     void detectContacts();
+    // LevelHud::hideSprintOffer (LevelHud.cpp).
     void hideSprintOffer(bool removeBackground);
     // A still picture of the level's scene, the window's size, for the overlays to show.
     eng::RenderTexture* snapshotLevel();
     // A monster of `inf` created on the map at `z` (an id the tables do not hold is reported by
-    // the manager and skipped).
+    // the manager and skipped; LevelSpawn.cpp).
     void placeMonster(const CreateMInf& inf, int z);
 
     static LevelLayer* s_shared;
