@@ -8,7 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Recorder.h"
 #include "engine/platform/UserDefault.h"
-#include "game/frame/StateDump.h"
+#include "game/level/StateDump.h"
 #include "host/Autoplay.h"
 #include "host/UiDump.h"
 
