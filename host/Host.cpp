@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -295,6 +296,11 @@ void Host::applyScript() {
             case K::Screenshot: screenshot(e.file); break;
             case K::Space: jumpKey(e.id != 0); break;
             case K::Close: closeApp(); return;
+            case K::Kill:
+                // As the phone's system ends a background app: no clean-up, no save at exit.
+                std::fflush(nullptr);
+                ::raise(SIGKILL);
+                return;
         }
     }
 }

@@ -45,4 +45,7 @@ inline int runKwafe(const TempDir& dir, const std::string& args, const std::stri
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
+// What runKwafe returns for a run ended by SIGKILL (a script's "kill"): the shell's 128 + 9.
+inline constexpr int kKilledExit = 128 + 9;
+
 }  // namespace host::testing

@@ -15,6 +15,7 @@
 #include "host/Options.h"
 #include "host/Script.h"
 #include "game/data/HeroConfigData.h"
+#include "game/menus/GambleBox.h"
 #include "host/TestSupport.h"
 
 namespace host {
@@ -315,6 +316,21 @@ TEST_F(HostGame, OverlaysListTheBoxesOpenOverTheMainMenu) {
         EXPECT_EQ(d["top"], "MainMenu") << overlay;
         EXPECT_EQ(d["overlays"], nlohmann::json::array({overlay}));
     }
+}
+
+// The phone's system kills background apps without warning: a lottery prize is in the profile
+// as soon as the draw has ended, and the free first draw is marked used.
+TEST_F(HostGame, AKillStraightAfterALotteryDrawKeepsThePrize) {
+    TempDir dir;
+    // The lottery over the menu, the golden draw (free the first time), its 1 s spin, the kill.
+    std::ofstream(dir / "s.txt") << "3.5 tap 48 48\n4.5 tap 215 108\n5.7 kill\n";
+    EXPECT_EQ(runKwafe(dir, "--seconds 8 --script '" + (dir / "s.txt").string() + "'"), kKilledExit);
+    HeroConfigData saved;
+    ASSERT_TRUE(saved.parseXml(readFile(dir / "data" / "HeroConfig.xml")));
+    EXPECT_EQ(saved.coinTotal, 3000 + kFirstDrawPrize[GAMBLE_GOLDEN]);
+    const auto stored = readJson(dir / "data" / "UserDefault.json");
+    EXPECT_EQ(stored["firstGameble0"], true) << stored.dump();
+    EXPECT_EQ(stored["gambleGoldenTime"], 1) << stored.dump();
 }
 
 // Headless frames are not rasterised; only screenshots are. A screenshot taken mid-run must be the

@@ -221,8 +221,9 @@ void LevelLayer::showGameTipsAndRank(const LevelEvent& event) {
         return;
     }
     char name[24];
-    std::snprintf(name, sizeof name, "tips_%d.png", n + 1);
-    eng::Sprite* picture = n >= 0 && n < 1000 ? eng::Sprite::createWithSpriteFrameName(name) : nullptr;
+    // Range first: n + 1 must not overflow for a value the track reader did not check.
+    const bool named = n >= 0 && n < 1000 && std::snprintf(name, sizeof name, "tips_%d.png", n + 1) > 0;
+    eng::Sprite* picture = named ? eng::Sprite::createWithSpriteFrameName(name) : nullptr;
     eng::Sprite* back = fileSprite("ui/bkgs/tipsBkg.png");
     eng::Sprite* panel = fileSprite("ui/bkgs/addTipsBkg.png");
     if (!picture || !back || !panel) {

@@ -117,12 +117,13 @@ bool GameOver::init(LevelOverlayHooks* level) {
     level_ = level;
     setKeypadEnabled(true);
     s_current = this;
-    showPerformance();
     HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
     // Three stars on the seventh level open the eighth; a level already passed stays passed.
+    // Opened before the results are shown, which save the profile.
     if (profile->gameMode.load() == 0 && profile->levelState[6] == 2 && profile->levelStar[6] == 3 &&
         profile->levelState[7] == 0)
         profile->levelState[7] = 1;
+    showPerformance();
     LoadingLayer::releaseLoadingTexture();
     return true;
 }
@@ -299,6 +300,8 @@ void GameOver::choiceLevel(eng::Ref*) {
             profile->currentChallengeLevelSmall = s;
         }
     }
+    // What the list is about to show as open is in the file before it shows.
+    if (!profile->writeData()) eng::logError("GameOver: the profile could not be saved; kept in memory");
     eng::Scene* next = nullptr;
     switch (mode) {
         case 0: next = LevelSelectLayer::scene(); break;

@@ -80,6 +80,8 @@ void LevelDeadScene::heroRevive(eng::Ref* sender) {
     HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
     if (profile->diamondTotal < kRevivePrice) return;
     profile->diamondTotal = addCount(profile->diamondTotal, -kRevivePrice);
+    // Spent is spent: a kill later in the run must not hand the diamonds back.
+    if (!profile->writeData()) eng::logError("LevelDeadScene: the profile could not be saved; kept in memory");
     auto* item = dynamic_cast<eng::Node*>(sender);
     const int tag = item ? item->getTag() : 0;
     eng::RefPtr<LevelDeadScene> keep(this);
