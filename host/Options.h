@@ -29,6 +29,7 @@ struct Options {
     bool autoplay = false;                // the built-in player plays
     std::optional<int> autoplayRuns;      // with autoplay: stop once this many runs have ended
     bool autoplaySoak = false;            // the player follows the endurance cycle (implies autoplay)
+    bool autoplayHuman = false;           // the player plays with a person's skill (implies autoplay)
 };
 
 // Reads "story:N" (N 0-7), "challenge:B-S" (B 0-7, S 0-3) or "endless"; false when it is none.
