@@ -47,12 +47,17 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     ASSERT_EQ(parseOptions(6, play, p, err), ParseResult::Run);
     EXPECT_TRUE(p.unhurt && p.stats && p.autoplay && p.autoplaySoak);
     EXPECT_EQ(p.autoplayRuns, 12);
+    const char* human[] = {"kwafe", "--autoplay-skill", "human"};
+    Options hp;
+    ASSERT_EQ(parseOptions(3, human, hp, err), ParseResult::Run);
+    EXPECT_TRUE(hp.autoplay && hp.autoplayHuman);
 
     const std::vector<std::vector<const char*>> bad = {
         {"kwafe", "--frames"},          {"kwafe", "--frames", "-1"},   {"kwafe", "--frames", "12x"},
         {"kwafe", "--seconds", "nan"},  {"kwafe", "--seconds", "-2"},  {"kwafe", "--seed", "1.5"},
         {"kwafe", "--dump", ""},        {"kwafe", "--window"},         {"kwafe", "--autoplay-runs", "0"},
         {"kwafe", "--autoplay-runs", "x"}, {"kwafe", "--autoplay-runs"},
+        {"kwafe", "--autoplay-skill", "expert"}, {"kwafe", "--autoplay-skill"},
     };
     for (const auto& args : bad) {
         err.clear();
@@ -77,7 +82,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(parseOptions(4, help, o, err), ParseResult::Help);
     for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--assets", "--data-dir", "--script",
                             "--dump", "--screenshot", "--level", "--stats", "--unhurt", "--autoplay",
-                            "--autoplay-soak", "--autoplay-runs"})
+                            "--autoplay-soak", "--autoplay-runs", "--autoplay-skill"})
         EXPECT_NE(usageText().find(opt), std::string::npos) << opt;
 }
 
