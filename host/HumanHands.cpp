@@ -317,13 +317,13 @@ void HumanHands::planStroke(const View& v) {
     const Vec2 heroAt = centre(hero);
     long target = 0;
     const Seen* best = nullptr;
-    std::vector<Rect> bombs;
+    std::vector<std::pair<Rect, Vec2>> bombs;  // where each is seen and how it moves
     for (const Thing& m : v.monsters) {
         const auto it = seen_.find(m.key);
         if (it == seen_.end() || !noticed(it->second)) continue;
         const Seen& s = it->second;
         if (hurtsWhenCut(m.id)) {
-            bombs.push_back(s.box);
+            bombs.push_back({s.box, s.vel});
             continue;
         }
         if (isGroundUnit(m.id)) continue;
@@ -344,11 +344,15 @@ void HumanHands::planStroke(const View& v) {
     const double travel = f_.fittsA + f_.fittsB * std::log2(thumbAt_.distance(seenAt) / width + 1);
     g.downAt = now_ + travel;
     g.aimError = Vec2(float(rng_.normal(0, f_.touchSd)), float(rng_.normal(0, f_.touchSd)));
-    // The blade should pass no bomb or mine: of a few directions, the one keeping farthest.
-    auto clearance = [&](Vec2 a, Vec2 b) {
+    // The blade should pass no bomb or mine, where each will be as the stroke goes by: of a few
+    // directions, the one keeping farthest.
+    auto clearance = [&](Vec2 a, Vec2 b, double from, double span) {
         float least = 1e9f;
-        for (const Rect& r : bombs)
-            for (int k = 0; k <= 8; ++k) least = std::min(least, distanceTo(r, a + (b - a) * (float(k) / 8)));
+        for (const auto& [r, vel] : bombs)
+            for (int k = 0; k <= 8; ++k) {
+                const float t = float(from + span * k / 8);
+                least = std::min(least, distanceTo(moved(r, vel * t), a + (b - a) * (float(k) / 8)));
+            }
         return least;
     };
     const bool scrub = isBossKind(best->id);
@@ -365,7 +369,7 @@ void HumanHands::planStroke(const View& v) {
     for (int k = 0; k < 6; ++k) {
         const float a = start + float(k) * kPi / 6;
         const Vec2 d(std::cos(a), std::sin(a));
-        float c = bombs.empty() ? 1e9f : clearance(aim - d * (length / 2), aim + d * (length / 2));
+        float c = bombs.empty() ? 1e9f : clearance(aim - d * (length / 2), aim + d * (length / 2), travel, seconds);
         if (onAButton(v, clampToScreen(aim - d * (length / 2)))) c -= 1000;
         if (c > bestClear + 1) {
             bestClear = c;
