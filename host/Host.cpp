@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -128,8 +129,9 @@ bool Host::setUp() {
     if (opt_.headless || !opt_.dump.empty() || !opt_.script.empty()) recorder_ = std::make_unique<eng::Recorder>();
     if (opt_.stats) stats_ = std::make_unique<FrameStats>();
     if (opt_.autoplay) {
-        player_ = std::make_unique<autoplay::Player>(opt_.autoplaySoak ? autoplay::Player::Plan::Soak
-                                                                       : autoplay::Player::Plan::Levels);
+        using P = autoplay::Player;
+        player_ = std::make_unique<P>(opt_.autoplaySoak ? P::Plan::Soak : P::Plan::Levels,
+                                      opt_.autoplayHuman ? P::Skill::Human : P::Skill::Perfect, std::uint64_t(seed));
         setDumpedPlayer(player_.get());
     }
     if (opt_.seconds) limitSeconds_ = *opt_.seconds;

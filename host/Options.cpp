@@ -72,6 +72,8 @@ std::string usageText() {
            "  --autoplay-runs N  with --autoplay, stop once N level runs are over (results read)\n"
            "  --autoplay-soak    the built-in player plays for endurance: story, challenge and\n"
            "                     endless in turn, with pauses, quits, restarts, retries and revives\n"
+           "  --autoplay-skill S the built-in player's skill: perfect (the default) or human\n"
+           "                     (a person's reactions and aim, varied by the seed)\n"
            "  --assets DIR       asset tree (default: the built tree, assets/ next to kwafe)\n"
            "  --data-dir DIR     writable directory for saves (default: $XDG_DATA_HOME/kwafe\n"
            "                     or ~/.local/share/kwafe)\n"
@@ -114,6 +116,14 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
             out.autoplay = true;
         } else if (a == "--autoplay-soak") {
             out.autoplay = out.autoplaySoak = true;
+        } else if (a == "--autoplay-skill") {
+            if (!value(v)) return ParseResult::Error;
+            if (v != "perfect" && v != "human") {
+                error = "--autoplay-skill needs perfect or human, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.autoplay = true;
+            out.autoplayHuman = v == "human";
         } else if (a == "--autoplay-runs") {
             long n = 0;
             if (!value(v)) return ParseResult::Error;

@@ -30,6 +30,7 @@ struct Options {
     std::optional<int> autoplayRuns;      // with autoplay: stop once this many runs have ended
     bool autoplaySoak = false;            // the player follows the endurance cycle (implies autoplay)
     bool english = false;                 // --language english: English texts and art
+    bool autoplayHuman = false;           // the player plays with a person's skill (implies autoplay)
 };
 
 // Reads "story:N" (N 0-7), "challenge:B-S" (B 0-7, S 0-3) or "endless"; false when it is none.

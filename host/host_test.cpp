@@ -50,6 +50,10 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_TRUE(p.unhurt && p.stats && p.autoplay && p.autoplaySoak && p.english);
     EXPECT_FALSE(o.english);
     EXPECT_EQ(p.autoplayRuns, 12);
+    const char* human[] = {"kwafe", "--autoplay-skill", "human"};
+    Options hp;
+    ASSERT_EQ(parseOptions(3, human, hp, err), ParseResult::Run);
+    EXPECT_TRUE(hp.autoplay && hp.autoplayHuman);
 
     const std::vector<std::vector<const char*>> bad = {
         {"kwafe", "--frames"},          {"kwafe", "--frames", "-1"},   {"kwafe", "--frames", "12x"},
@@ -57,6 +61,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
         {"kwafe", "--dump", ""},        {"kwafe", "--window"},         {"kwafe", "--autoplay-runs", "0"},
         {"kwafe", "--autoplay-runs", "x"}, {"kwafe", "--autoplay-runs"}, {"kwafe", "--language", "CHINES"},
         {"kwafe", "--language"},
+        {"kwafe", "--autoplay-skill", "expert"}, {"kwafe", "--autoplay-skill"},
     };
     for (const auto& args : bad) {
         err.clear();
@@ -81,7 +86,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(parseOptions(4, help, o, err), ParseResult::Help);
     for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--assets", "--data-dir", "--script",
                             "--dump", "--screenshot", "--level", "--stats", "--unhurt", "--autoplay",
-                            "--autoplay-soak", "--autoplay-runs"})
+                            "--autoplay-soak", "--autoplay-runs", "--autoplay-skill"})
         EXPECT_NE(usageText().find(opt), std::string::npos) << opt;
 }
 
