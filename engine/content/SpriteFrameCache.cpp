@@ -108,7 +108,9 @@ void SpriteFrameCache::addFromPlist(const PlistValue& root, const std::string& p
                      plist.c_str());
             source = rect.size;
         }
-        if (source.width < rect.size.width || source.height < rect.size.height) source = rect.size;
+        // A size smaller than the rectangle is art that reaches beyond its frame (bleed), drawn
+        // centred on it as a trimmed frame is; a size with no area means none was meant.
+        if (source.width <= 0 || source.height <= 0) source = rect.size;
         SpriteFrame* frame = SpriteFrame::create(texture, rect, rotated, offset, source);
         frame->setName(name);
         frames_[name] = Entry{frame, plist};

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/content/ContentTestFixture.h"
+#include "engine/content/Sprite.h"
 
 namespace eng {
 namespace {
@@ -101,6 +102,33 @@ TEST_F(SpriteFrameCacheTest, UnreadableSheetsAddNothing) {
         EXPECT_GE(logErrorCount(), 1) << c;
         EXPECT_EQ(SpriteFrameCache::instance().frameCount(), 0u) << c;
     }
+}
+
+// A declared size smaller than the rectangle is bleed: kept, and the sprite draws past its box.
+TEST_F(SpriteFrameCacheTest, FramesMayReachBeyondTheirSize) {
+    const auto dir = std::filesystem::path(KWAFE_BUILD_DIR) / "content-test-bleed";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::filesystem::path(KWAFE_SOURCE_DIR) / "engine/content/testdata/sheet.png",
+                               dir / "bleed.png", std::filesystem::copy_options::overwrite_existing);
+    auto frame = [](const char* name, const char* size) {
+        return std::string("<key>") + name + "</key><dict><key>frame</key><string>{{0,0},{16,8}}</string>" +
+               "<key>offset</key><string>{-2,1}</string><key>sourceSize</key><string>" + size + "</string></dict>";
+    };
+    std::ofstream(dir / "bleed.plist") << "<plist><dict><key>frames</key><dict>" << frame("bleed.png", "{12,4}")
+                                       << frame("flat.png", "{0,4}") << "</dict></dict></plist>";
+    SpriteFrameCache& fc = SpriteFrameCache::instance();
+    fc.addSpriteFramesWithFile((dir / "bleed.plist").string());
+    ASSERT_EQ(fc.frameCount(), 2u);
+    EXPECT_EQ(fc.spriteFrameByName("bleed.png")->getOriginalSize(), Size(12, 4));
+    EXPECT_EQ(fc.spriteFrameByName("flat.png")->getOriginalSize(), Size(16, 8));  // no area: the rectangle's
+
+    Sprite* s = Sprite::createWithSpriteFrameName("bleed.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(12, 4));
+    Vec2 c[4], uv[4];
+    s->quad(c, uv);
+    EXPECT_EQ(c[0], Vec2(-4, -1));  // 4 to the left, 1 below, 0 right and 3 above the box
+    EXPECT_EQ(c[3], Vec2(12, 7));
 }
 
 }  // namespace
