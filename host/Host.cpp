@@ -50,6 +50,7 @@ namespace {
 using Phase = eng::TouchDispatcher::Phase;
 constexpr float kFrame = float(StepClock::kStep);
 constexpr int kDesignW = 800, kDesignH = 480;
+eng::SdlRenderDevice* g_headlessDevice = nullptr;  // the running headless host's, for captureFrame()
 
 std::unique_ptr<eng::Application> createApplication() { return std::make_unique<AppDelegate>(); }
 
@@ -145,6 +146,7 @@ bool Host::setUp() {
         // Nobody sees the frames: only screenshots are rasterised.
         dev->setDrawsOnlyCaptures(true);
         device_ = dev.get();
+        g_headlessDevice = device_;
         eng::Director::instance().setRenderDevice(std::move(dev));
         eng::Director::instance().setFrameSize(kDesignW, kDesignH);
         eng::Audio::instance().setBackend(nullptr);
@@ -204,6 +206,7 @@ bool Host::openWindow() {
 }
 
 void Host::tearDown() {
+    g_headlessDevice = nullptr;
     eng::MessageBridge::instance().setReceiver(nullptr);
     app_.reset();
     eng::Director::instance().reset();
@@ -376,6 +379,7 @@ void Host::runHeadless() {
         keepHeroUnhurt();
         eng::Director::instance().step(kFrame);
         if (stats_) stats_->record(Clock::now() - start);
+        if (opt_.afterStep) opt_.afterStep();
     }
     // Events due exactly at the end (a final dump or screenshot) still happen.
     if (!quit_ && !eng::Director::instance().isEnded()) applyScript();
@@ -485,6 +489,11 @@ void Host::runWindow() {
 
 }  // namespace
 
+
+eng::DecodedImage captureFrame(eng::Color4B clear) {
+    if (!g_headlessDevice) return {};
+    return g_headlessDevice->capture(kDesignW, kDesignH, clear, [] { eng::Director::instance().drawScene(); });
+}
 
 int runHost(const Options& options) {
     Host h(options);

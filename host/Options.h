@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options of the desktop host.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,9 @@ struct Options {
     bool autoplaySoak = false;            // the player follows the endurance cycle (implies autoplay)
     bool english = false;                 // --language english: English texts and art
     bool autoplayHuman = false;           // the player plays with a person's skill (implies autoplay)
+    // For callers that run the game in-process (tests): called after every headless frame's step,
+    // on the engine thread, where it may read the scene or capture the frame (captureFrame()).
+    std::function<void()> afterStep;
 };
 
 // Reads "story:N" (N 0-7), "challenge:B-S" (B 0-7, S 0-3) or "endless"; false when it is none.

@@ -84,6 +84,7 @@ bool LevelLayer::init() {
     setTouchEnabled(true);
     setKeypadEnabled(true);
 
+    if (eng::Node* still = MapNode::createStillBackdrop(gMapId)) addChild(still, -2);
     map_ = MapNode::create();
     addChild(map_.get(), -1);
     map_->moveInit(gMapId);

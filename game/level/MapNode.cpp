@@ -83,6 +83,13 @@ bool MapNode::init() {
     return true;
 }
 
+eng::Node* MapNode::createStillBackdrop(int index) {
+    if (index <= 1 || layerCountOf(index) == 0) return nullptr;
+    eng::Sprite* still = eng::Sprite::create(format("bkg/mapBkg%d.jpg", index));
+    if (still) still->setAnchorPoint(eng::Vec2(0, 0));
+    return still;
+}
+
 void MapNode::moveInit(int index) {
     mapIndex_ = index;
     layerCount_ = layerCountOf(index);

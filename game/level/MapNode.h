@@ -45,6 +45,10 @@ public:
 
     // Builds the background layers of set `index` and starts scrolling.
     void moveInit(int index);
+    // A shake lifts the map off the screen's bottom and left edges. The frames of the layered
+    // sets reach past them; a set whose layers are one whole picture (set 2 up) gets that picture
+    // drawn still behind the map instead: the node to put there, or null when none is needed.
+    static eng::Node* createStillBackdrop(int index);
     void bkgMove(float dt);
 
     float getMapSpeed() const { return float(layers_[kGroundLayer].speed); }

@@ -150,7 +150,14 @@ TEST(AssetTree, FramesLieInsideTheirTexturesWithoutOverlap) {
       ASSERT_EQ(r.size(), 4u) << plist << " " << name;
       EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] > 0 && r[3] > 0 && r[0] + r[2] <= sz.w && r[1] + r[3] <= sz.h)
           << plist << " " << name << " outside " << sz.w << "x" << sz.h;
-      EXPECT_EQ(numbers(text(f["sourceSize"])), (std::vector<int>{r[2], r[3]})) << name;
+      // The level backgrounds' frames reach past their size (bleed); all others are their size.
+      std::vector<int> size = numbers(text(f["sourceSize"]));
+      if (name.rfind("bkg", 0) == 0) {
+        ASSERT_EQ(size.size(), 2u) << name;
+        EXPECT_TRUE(size[0] < r[2] && size[1] <= r[3]) << name << " has no bleed";
+      } else {
+        EXPECT_EQ(size, (std::vector<int>{r[2], r[3]})) << name;
+      }
       for (auto& o : rects)
         EXPECT_FALSE(r[0] < o[0] + o[2] && o[0] < r[0] + r[2] && r[1] < o[1] + o[3] && o[1] < r[1] + r[3])
             << plist << ": " << name << " overlaps another frame";

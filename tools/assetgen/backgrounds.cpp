@@ -15,7 +15,10 @@ Image monsterLook(int id);
 namespace {
 
 constexpr float kTau = 6.2831853f;
-constexpr int kLayerW = 1016;  // one copy of a layer; fits a 1024 texture with padding
+constexpr int kLayerW = 984;  // one copy of a layer; with its bleed it fits a 1024 texture
+// Screen shakes move the map up to about 20 px up and right, and overlapping ones that are cut
+// short leave it as far the other way: the art reaches this far beyond the screen's edges.
+constexpr int kBleed = 32;
 
 // Fills each column from the ridge line down to the bottom, anti-aliased along the ridge.
 void ridge(Image& img, const std::function<float(float)>& top, const Paint& p, float bottom = 1e9f) {
@@ -48,6 +51,24 @@ void wrapped(float W, F draw) {
   draw(-W);
   draw(0.0f);
   draw(W);
+}
+
+// The tile with bleed added: `left` columns wrapped round from its right end (so the two copies
+// still join seamlessly), `top` rows repeating its first row (sky) and `bottom` rows mirroring
+// its last ones (ground texture goes on).
+Image withBleed(const Image& tile, int left, int top, int bottom) {
+  Image out(tile.w() + left, tile.h() + top + bottom);
+  for (int y = 0; y < out.h(); ++y) {
+    int sy = y - top;
+    if (sy < 0) sy = 0;
+    if (sy >= tile.h()) sy = std::max(0, 2 * tile.h() - 1 - sy);
+    for (int x = 0; x < out.w(); ++x) out.setPremul(x, y, tile.at((x - left + tile.w()) % tile.w(), sy));
+  }
+  return out;
+}
+
+Frame bleedFrame(std::string name, const Image& tile, int left, int top, int bottom) {
+  return {std::move(name), withBleed(tile, left, top, bottom), left, top, tile.w(), tile.h()};
 }
 
 void cloud(Image& img, float x, float y, float s, Color c) {
@@ -154,49 +175,102 @@ Image groundLayer(int set) {
   return img;
 }
 
+// Sets 2 and 3 scroll one picture at ground speed, so everything in it passes like the ground:
+// the sky has nothing that moves (no sun, moon, stars or clouds, only bands the width of the
+// picture), the horizon is a flat line, and all that passes stands on or near the ground. The
+// picture is a seamless tile; its bottom band is nearly even, since a still copy shows there
+// when a shake lifts the map.
 Image fullBackground(int set) {
   Image img(1024, 480);
   float W = 1024;
-  if (set == 2) {  // desert canyon at midday
-    fill(img, rrect(0, 0, W, 480, 0), linear({0, 0}, hex(0x3E8FD6), {0, 330}, hex(0xF7E3B5)));
-    fill(img, circle({200, 90}, 40), hex(0xFFF7D6));
-    ridge(img, waves(230, {{2, 30}, {4, 18}}, W, 31), solid(hex(0xD9A66B)));
-    Rng r(32);
+  Rng r(set == 2 ? 32 : 41);
+  if (set == 2) {  // desert at midday
+    fill(img, rrect(0, 0, W, 480, 0), [](float, float y) {
+      Color top = hex(0x2F7FD0), mid = hex(0x8CC4EC), low = hex(0xF6E2B8);
+      float t = y / 300;
+      return t < 0.6f ? mix(top, mid, t / 0.6f) : mix(mid, low, std::min(1.0f, (t - 0.6f) / 0.4f));
+    });
+    for (float y : {60.0f, 150.0f, 235.0f}) fill(img, rrect(0, y, W, y + 14, 0), withAlpha(pal::white, 0.08f));
+    // The far plain, flat to the horizon, then low dunes near the road.
+    fill(img, rrect(0, 292, W, 310, 0), linear({0, 292}, hex(0xE9C88E), {0, 310}, hex(0xDDB274)));
+    ridge(img, waves(318, {{3, 7}, {7, 3}}, W, 31), linear({0, 306}, hex(0xE7B877), {0, 345}, hex(0xD29A5A)));
+    // Rocks, dry shrubs and cacti standing along the road.
+    for (int i = 0; i < 7; ++i) {
+      float x = i * W / 7 + r.range(10, 110), s = r.range(0.8f, 1.25f);
+      wrapped(W, [&](float o) {
+        float cx = x + o;
+        Shape rock = unite(ellipse({cx, 340}, 26 * s, 13 * s), ellipse({cx + 14 * s, 335}, 15 * s, 12 * s));
+        inked(img, rock, linear({0, 325}, hex(0xB8744A), {0, 352}, hex(0x7E4529)), hex(0x5A2E1C), 2);
+        fill(img, ellipse({cx - 6 * s, 333}, 10 * s, 4 * s), withAlpha(hex(0xE09A66), 0.7f));
+      });
+    }
+    for (int i = 0; i < 9; ++i) {
+      float x = i * W / 9 + r.range(0, 70), hgt = r.range(38, 64);
+      bool big = r.uni() < 0.6f;
+      wrapped(W, [&](float o) {
+        float cx = x + o, base = 346;
+        if (big) {
+          Shape c = unite(capsule({cx, base}, {cx, base - hgt}, 7),
+                          unite(unite(capsule({cx - 15, base - hgt * 0.45f}, {cx - 15, base - hgt * 0.75f}, 4.5f),
+                                      capsule({cx - 15, base - hgt * 0.45f}, {cx, base - hgt * 0.45f}, 4.5f)),
+                                unite(capsule({cx + 14, base - hgt * 0.55f}, {cx + 14, base - hgt * 0.85f}, 4.5f),
+                                      capsule({cx + 14, base - hgt * 0.55f}, {cx, base - hgt * 0.55f}, 4.5f))));
+          inked(img, c, linear({cx - 8, 0}, hex(0x5DAA55), {cx + 8, 0}, hex(0x2F7038)), hex(0x1F4A26), 2);
+        } else {
+          for (int k = -2; k <= 2; ++k)
+            fill(img, capsule({cx, base}, {cx + k * 7.0f, base - 16 + std::abs(k) * 3.0f}, 1.5f), hex(0x9C7A3C));
+        }
+      });
+    }
+    // The road: packed sand with wheel ruts, darker and even towards the bottom.
+    fill(img, rrect(0, 345, W, 480, 0), linear({0, 345}, hex(0xE8BC78), {0, 480}, hex(0xB9803F)));
+    fill(img, rrect(0, 345, W, 349, 0), withAlpha(hex(0xF7D9A0), 0.9f));
+    for (float y : {372.0f, 402.0f, 446.0f}) fill(img, rrect(0, y, W, y + 3, 0), withAlpha(hex(0x9C6433), 0.45f));
+    for (int i = 0; i < 60; ++i) {
+      float x = r.range(0, W), y = r.range(352, 430), sz = r.range(1.5f, 4);
+      wrapped(W, [&](float o) { fill(img, ellipse({x + o, y}, sz * 1.5f, sz), withAlpha(hex(0x8E5A2C), 0.5f)); });
+    }
+  } else {  // snowfield at night
+    fill(img, rrect(0, 0, W, 480, 0), linear({0, 0}, hex(0x0B1230), {0, 300}, hex(0x3A4C8A)));
+    // An aurora hangs over the whole width: it reads as far off however fast the picture moves.
+    fill(img, rrect(0, 70, W, 200, 0), [](float, float y) {
+      float t = (y - 70) / 130;
+      return withAlpha(hex(0x6FE3B4), 0.22f * std::sin(3.1415926f * t) * (1 - 0.4f * t));
+    });
+    fill(img, rrect(0, 120, W, 150, 0), withAlpha(hex(0xA8F0D4), 0.07f));
+    // The flat far snowfield, then drifts by the road.
+    fill(img, rrect(0, 292, W, 312, 0), linear({0, 292}, hex(0xB9C6EC), {0, 312}, hex(0x9AA9D8)));
+    ridge(img, waves(322, {{3, 6}, {8, 3}}, W, 42), linear({0, 310}, hex(0xE4EBFF), {0, 345}, hex(0xB4C1E6)));
+    // Snow-capped pines and the outpost's lamp posts along the road.
+    for (int i = 0; i < 8; ++i) {
+      float x = i * W / 8 + r.range(0, 60), s = r.range(0.8f, 1.2f);
+      wrapped(W, [&](float o) {
+        float cx = x + o, base = 346;
+        fill(img, rrect(cx - 3 * s, base - 14 * s, cx + 3 * s, base, 0), hex(0x3A2A22));
+        for (int k = 0; k < 3; ++k) {
+          float y0 = base - 10 * s - k * 17 * s, wd = (26 - k * 6) * s;
+          Shape tier = polygon({{cx - wd, y0}, {cx, y0 - 26 * s}, {cx + wd, y0}});
+          inked(img, tier, linear({0, y0 - 26 * s}, hex(0x2E5A56), {0, y0}, hex(0x1B3A3C)), hex(0x0E2024), 1.5f);
+          fill(img, polygon({{cx - wd * 0.5f, y0 - 13 * s}, {cx, y0 - 26 * s}, {cx + wd * 0.5f, y0 - 13 * s}}),
+               withAlpha(hex(0xF2F6FF), 0.9f));
+        }
+      });
+    }
     for (int i = 0; i < 5; ++i) {
-      float x = i * W / 5 + r.range(0, 90), w = r.range(90, 150), top = r.range(150, 220);
-      wrapped(W, [&](float o) {
-        Shape mesa = polygon({{x + o - w / 2, 345}, {x + o - w / 2 + 14, top}, {x + o + w / 2 - 14, top}, {x + o + w / 2, 345}});
-        fill(img, mesa, linear({0, top}, hex(0xC8683C), {0, 345}, hex(0x8E3F24)));
-        fill(img, rrect(x + o - w / 2 + 14, top, x + o + w / 2 - 14, top + 8, 0), hex(0xE08A55));
-      });
+      float x = i * W / 5 + 90;
+      fill(img, rrect(x, 276, x + 5, 346, 0), hex(0x1A2450));
+      fill(img, rrect(x - 6, 274, x + 11, 279, 1), hex(0x1A2450));
+      fill(img, circle({x + 2.5f, 284}, 16), withAlpha(hex(0xFFE08A), 0.18f));
+      fill(img, circle({x + 2.5f, 283}, 5), withAlpha(hex(0xFFE9A8), 0.95f));
     }
-    ridge(img, waves(330, {{3, 6}, {7, 3}}, W, 33), linear({0, 320}, hex(0xF0C27A), {0, 480}, hex(0xC98E4A)));
-    for (int i = 0; i < 12; ++i) {
-      float x = r.range(0, W);
-      wrapped(W, [&](float o) {
-        fill(img, capsule({x + o, 300}, {x + o, 336}, 5), hex(0x3F8A4C));
-        fill(img, capsule({x + o - 10, 312}, {x + o - 10, 322}, 3.5f), hex(0x3F8A4C));
-        fill(img, capsule({x + o - 10, 322}, {x + o, 322}, 3.5f), hex(0x3F8A4C));
-      });
+    // The road: trodden snow with sledge tracks, bluer and even towards the bottom.
+    fill(img, rrect(0, 345, W, 480, 0), linear({0, 345}, hex(0xF2F6FF), {0, 480}, hex(0xA9B8E0)));
+    fill(img, rrect(0, 345, W, 349, 0), withAlpha(pal::white, 0.9f));
+    for (float y : {376.0f, 384.0f, 440.0f}) fill(img, rrect(0, y, W, y + 3, 0), withAlpha(hex(0x8796C8), 0.45f));
+    for (int i = 0; i < 40; ++i) {
+      float x = r.range(0, W), y = r.range(352, 430), rx = r.range(8, 20), ry = r.range(1.5f, 3);
+      wrapped(W, [&](float o) { fill(img, ellipse({x + o, y}, rx, ry), withAlpha(hex(0x9AA9D6), 0.5f)); });
     }
-    fill(img, rrect(0, 380, W, 384, 0), withAlpha(hex(0x9C6433), 0.5f));
-    fill(img, rrect(0, 440, W, 444, 0), withAlpha(hex(0x9C6433), 0.5f));
-  } else {  // snowy night outpost
-    fill(img, rrect(0, 0, W, 480, 0), linear({0, 0}, hex(0x0E1433), {0, 340}, hex(0x3B4E8C)));
-    Rng r(41);
-    for (int i = 0; i < 120; ++i) fill(img, circle({r.range(0, W), r.range(0, 260)}, r.range(0.5f, 1.6f)), withAlpha(pal::white, r.range(0.3f, 1)));
-    fill(img, circle({820, 90}, 34), hex(0xF1F4FF));
-    fill(img, circle({806, 82}, 30), hex(0x1A2250));
-    ridge(img, waves(210, {{2, 40}, {5, 18}, {11, 6}}, W, 42), linear({0, 150}, hex(0xDDE6FF), {0, 340}, hex(0x8A9BD0)));
-    ridge(img, waves(280, {{3, 20}, {8, 8}}, W, 43), solid(hex(0x2C3A6E)));
-    for (int i = 0; i < 10; ++i) {
-      float x = i * W / 10 + 40;
-      fill(img, rrect(x, 262, x + 6, 340, 0), hex(0x1A2450));
-      fill(img, circle({x + 3, 262}, 5), withAlpha(hex(0xFFE08A), 0.9f));
-      fill(img, circle({x + 3, 262}, 14), withAlpha(hex(0xFFE08A), 0.2f));
-    }
-    ridge(img, waves(338, {{4, 4}, {9, 2}}, W, 44), linear({0, 330}, hex(0xF4F7FF), {0, 480}, hex(0xB7C4E6)));
-    for (int i = 0; i < 30; ++i) fill(img, ellipse({r.range(0, W), r.range(360, 470)}, r.range(8, 22), r.range(2, 4)), withAlpha(hex(0x9AA9D6), 0.5f));
   }
   return img;
 }
@@ -332,7 +406,7 @@ Image levelSelectBackground() {
 Image levelThumb(int level) {
   static const int setOf[8] = {2, 1, 0, 1, 0, 3, 2, 0};
   int set = setOf[level];
-  Image full(1024, 480);
+  Image full(kLayerW, 480);
   if (set <= 1) {
     blit(full, skyLayer(set), 0, 0);
     blit(full, farLayer(set), 0, 480 - 300 - 90);
@@ -342,7 +416,7 @@ Image levelThumb(int level) {
   }
   // The picture fits inside the story card's visible panel.
   const int w = kStoryPictureW, h = kStoryPictureH;
-  const int fullW = 1024 * h / 480;
+  const int fullW = full.w() * h / 480;
   Image img = resize(full, fullW, h);
   Image out(w, h);
   blit(out, img, -(fullW - w) / 2, 0);
@@ -495,11 +569,15 @@ Image levelLayerImage(int set, int layer) {
 Image fullBackgroundImage(int set) { return fullBackground(set); }
 
 void genBackgrounds(Out& out) {
+  // Each layer reaches left of its first copy (the right is the second copy's); the sky also
+  // above the screen and the ground below it, the two edges the other layers leave open.
   for (int set = 0; set <= 1; ++set)
-    out.sheet(fmt("bkg/mapBkg%d.plist", set), {{fmt("bkg%d_0.png", set), skyLayer(set)},
-                                               {fmt("bkg%d_1.png", set), farLayer(set)},
-                                               {fmt("bkg%d_2.png", set), groundLayer(set)}});
-  for (int set = 2; set <= 3; ++set) out.jpg(fmt("bkg/mapBkg%d.jpg", set), fullBackground(set), 90);
+    out.sheet(fmt("bkg/mapBkg%d.plist", set), {bleedFrame(fmt("bkg%d_0.png", set), skyLayer(set), kBleed, kBleed, 0),
+                                               bleedFrame(fmt("bkg%d_1.png", set), farLayer(set), kBleed, 0, 0),
+                                               bleedFrame(fmt("bkg%d_2.png", set), groundLayer(set), kBleed, 0, kBleed)});
+  // A whole picture is drawn from the screen's bottom-left corner: only its top can reach past
+  // an edge (the level's still copy behind the map covers the bottom and the left).
+  for (int set = 2; set <= 3; ++set) out.jpg(fmt("bkg/mapBkg%d.jpg", set), withBleed(fullBackground(set), 0, kBleed, 0), 90);
 
   out.png("ui/play.png", splash());
   out.jpg("ui/bkgs/mainMenuBkg.jpg", mainMenu(), 90);

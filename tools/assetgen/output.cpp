@@ -210,10 +210,15 @@ void Out::sheet(const std::string& plistRel, std::vector<Frame> frames) {
     blit(tex, frames[i].img, rects[i].x, rects[i].y);
     PlistDict fd;
     fd.string("frame", fmt("{{%d,%d},{%d,%d}}", rects[i].x, rects[i].y, rects[i].w, rects[i].h));
-    fd.string("offset", "{0,0}");
+    const Frame& f = frames[i];
+    const bool boxed = f.boxW > 0 && f.boxH > 0;
+    const int bw = boxed ? f.boxW : rects[i].w, bh = boxed ? f.boxH : rects[i].h;
+    // The image's centre from the box's, y up; twice that is exact in integers.
+    const int ox2 = rects[i].w - 2 * f.boxX - bw, oy2 = 2 * f.boxY + bh - rects[i].h;
+    fd.string("offset", boxed ? fmt("{%g,%g}", ox2 / 2.0, oy2 / 2.0) : std::string("{0,0}"));
     fd.boolean("rotated", false);
-    fd.string("sourceColorRect", fmt("{{0,0},{%d,%d}}", rects[i].w, rects[i].h));
-    fd.string("sourceSize", fmt("{%d,%d}", rects[i].w, rects[i].h));
+    fd.string("sourceColorRect", fmt("{{%d,%d},{%d,%d}}", -f.boxX, -f.boxY, rects[i].w, rects[i].h));
+    fd.string("sourceSize", fmt("{%d,%d}", bw, bh));
     framesDict.dict(frames[i].name, fd);
     frames_[frames[i].name] = plistRel;
     names.push_back(frames[i].name);

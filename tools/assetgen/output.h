@@ -18,6 +18,9 @@ namespace ag {
 struct Frame {
   std::string name;
   Image img;
+  // For art that reaches beyond the frame's size (bleed): the frame's own box inside the image,
+  // top-left and size; a zero size is the whole image.
+  int boxX = 0, boxY = 0, boxW = 0, boxH = 0;
 };
 
 // A plist dictionary written in order; values are already-formatted XML elements.
