@@ -64,6 +64,10 @@ private:
     bool openWindow();
     void tearDown();
     void runHeadless();
+    // --record-audio: SDL's disk driver writes the mix to the file, a few times faster than
+    // real time; each frame waits until the device has taken its 1/60 s of sound.
+    bool openRecording();
+    void keepPaceWithRecording();
     // --unhurt: the level's hero is kept invincible before every step.
     void keepHeroUnhurt();
     // --autoplay: the player looks at the frame to come and its touches go in.
@@ -100,6 +104,7 @@ private:
     bool jumpKeyDown_ = false;
     eng::Vec2 jumpKeyAt_;
     std::unique_ptr<autoplay::Player> player_;
+    int64_t recordedFrames_ = 0;
 };
 
 // Clear of the mouse (0) and of the fingers, which count up from 1.
@@ -150,6 +155,7 @@ bool Host::setUp() {
         eng::Director::instance().setRenderDevice(std::move(dev));
         eng::Director::instance().setFrameSize(kDesignW, kDesignH);
         eng::Audio::instance().setBackend(nullptr);
+        if (!opt_.recordAudio.empty() && !openRecording()) return false;
     } else {
         if (!openWindow()) return false;
         eng::Audio::instance().setBackend(eng::createSdlAudioBackend());
@@ -363,6 +369,28 @@ void Host::autoplayStep() {
     }
 }
 
+bool Host::openRecording() {
+    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+    SDL_setenv("SDL_DISKAUDIOFILE", opt_.recordAudio.c_str(), 1);
+    // The driver's wait between buffers of 1024 frames (23 ms of sound): about 5 times real time.
+    SDL_setenv("SDL_DISKAUDIODELAY", "4", 1);
+    std::unique_ptr<eng::AudioBackend> audio = eng::createSdlAudioBackend();
+    if (!audio) {
+        eng::logError("kwafe: cannot record the sound into %s", opt_.recordAudio.c_str());
+        return false;
+    }
+    eng::Audio::instance().setBackend(std::move(audio));
+    recordedFrames_ = 0;
+    return true;
+}
+
+void Host::keepPaceWithRecording() {
+    if (opt_.recordAudio.empty()) return;
+    ++recordedFrames_;
+    const int64_t due = recordedFrames_ * 44100 / 60;
+    while (eng::SdlAudioBackend::framesMixed() < due) SDL_Delay(1);
+}
+
 void Host::keepHeroUnhurt() {
     if (!opt_.unhurt) return;
     if (LevelLayer* level = LevelLayer::sharedLevelLayer())
@@ -380,6 +408,7 @@ void Host::runHeadless() {
         eng::Director::instance().step(kFrame);
         if (stats_) stats_->record(Clock::now() - start);
         if (opt_.afterStep) opt_.afterStep();
+        keepPaceWithRecording();
     }
     // Events due exactly at the end (a final dump or screenshot) still happen.
     if (!quit_ && !eng::Director::instance().isEnded()) applyScript();

@@ -89,6 +89,8 @@ std::string usageText() {
            "                     story:N (N 0-7), challenge:B-S (B 0-7, S 0-3) or endless;\n"
            "                     no lock is checked, nothing is saved until the game saves\n"
            "  --language L       chinese (the default) or english: the texts and the art's words\n"
+           "  --record-audio F   headless: the game's sound through SDL's disk audio driver into\n"
+           "                     F (raw 16-bit stereo, 44.1 kHz); the frames keep its pace\n"
            "  --stats            at exit, print frame time percentiles (p50, p90, p99, max)\n"
            "                     and the frames over 16.7 ms and over 700 ms\n"
            "  --help             this text\n";
@@ -174,7 +176,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
             }
             out.level = c;
         } else if (a == "--assets" || a == "--data-dir" || a == "--script" || a == "--dump" ||
-                   a == "--screenshot") {
+                   a == "--screenshot" || a == "--record-audio") {
             if (!value(v)) return ParseResult::Error;
             if (v.empty()) {
                 error = a + " needs a non-empty value";
@@ -185,11 +187,16 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
             std::error_code ec;
             std::filesystem::path abs = std::filesystem::absolute(v, ec);
             (a == "--assets" ? out.assets : a == "--data-dir" ? out.dataDir : a == "--script" ? out.script
-             : a == "--dump" ? out.dump : out.screenshot) = ec ? v : abs.lexically_normal().string();
+             : a == "--dump" ? out.dump : a == "--screenshot" ? out.screenshot : out.recordAudio) =
+                ec ? v : abs.lexically_normal().string();
         } else {
             error = "unknown option \"" + a + "\"";
             return ParseResult::Error;
         }
+    }
+    if (!out.recordAudio.empty() && !out.headless) {
+        error = "--record-audio needs --headless (a window plays on the sound device)";
+        return ParseResult::Error;
     }
     return ParseResult::Run;
 }

@@ -24,6 +24,7 @@ struct Options {
     std::string script;
     std::string dump;
     std::string screenshot;
+    std::string recordAudio;  // headless: sound into this file through SDL's disk driver
     std::optional<LevelChoice> level;
     bool unhurt = false;  // the hero ignores every hit (runs without a player that play a track out)
     bool stats = false;   // frame time percentiles and slow-frame counts printed at exit

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -15,6 +16,12 @@ namespace eng {
 
 namespace {
 constexpr int kChannels = 16;
+std::atomic<int64_t> g_framesMixed{0};
+constexpr int64_t kRepeatFrames = 44100 / 20;
+int g_bytesPerFrame = 4;
+
+// Runs on the device's thread after each mix: counts what was handed over, touches nothing.
+void countMixed(void*, Uint8*, int len) { g_framesMixed.fetch_add(len / g_bytesPerFrame, std::memory_order_relaxed); }
 int mixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 // A sound file's bytes, or nullopt (logged) when it cannot be read or is empty.
@@ -42,10 +49,18 @@ std::unique_ptr<AudioBackend> createSdlAudioBackend() {
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels)) g_bytesPerFrame = std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
+    g_framesMixed = 0;
+    Mix_SetPostMix(countMixed, nullptr);
     return std::unique_ptr<AudioBackend>(new SdlAudioBackend());
 }
 
+int64_t SdlAudioBackend::framesMixed() { return g_framesMixed.load(std::memory_order_relaxed); }
+
 SdlAudioBackend::~SdlAudioBackend() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
@@ -99,6 +114,11 @@ Mix_Chunk* SdlAudioBackend::chunk(const std::string& path) {
 void SdlAudioBackend::playEffect(unsigned id, const std::string& fullPath, float volume) {
     Mix_Chunk* c = chunk(fullPath);
     if (!c) return;
+    // One effect started again within 50 ms of itself (ten coins in one frame) would only add
+    // in phase and clip: it sounds once.
+    const int64_t now = framesMixed();
+    if (auto it = lastStart_.find(c); it != lastStart_.end() && now - it->second < kRepeatFrames) return;
+    lastStart_[c] = now;
     int ch = Mix_PlayChannel(-1, c, 0);
     if (ch < 0) return;  // every channel busy: this effect is skipped, as on a phone's sound pool
     Mix_Volume(ch, mixVolume(volume));

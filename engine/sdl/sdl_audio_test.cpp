@@ -75,9 +75,18 @@ TEST(SdlAudio, LoopingMusicAndEffectsByIdWithVolumeOnADevice) {
     EXPECT_EQ(Mix_PlayingMusic(), 0);
 
     backend->setEffectsVolume(0.5f);
+    const std::string other = writeWav(dir / "tone2.wav");
     backend->playEffect(7, wav, 0.5f);
-    backend->playEffect(8, wav, 0.5f);
+    backend->playEffect(8, other, 0.5f);
     EXPECT_EQ(Mix_Playing(-1), 2);
+    // The same effect again within 50 ms would only double it in phase: it sounds once.
+    backend->playEffect(9, wav, 0.5f);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    const int64_t at = SdlAudioBackend::framesMixed();
+    while (SdlAudioBackend::framesMixed() - at < 44100 / 20 + 1024) SDL_Delay(5);
+    backend->playEffect(9, wav, 0.5f);
+    EXPECT_EQ(Mix_Playing(-1), 3);
+    backend->stopEffect(9);
     EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
     backend->stopEffect(7);
     EXPECT_EQ(Mix_Playing(-1), 1);

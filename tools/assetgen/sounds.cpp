@@ -23,10 +23,20 @@ Voice V(Wave w, float f0, float f1, float decay, float gain, float lowpass = 0) 
   return v;
 }
 
-Pcm fx(float seconds, const std::function<void(Track&)>& build, float peak = 0.8f) {
+// The mix's loudness targets (full scale 1). Effects meet at one loudness, their loudest 50 ms
+// at -20 dBFS, and peak no higher than -10 dBFS; the music sits 6 dB under them. Several effects
+// over the music then still sum below -1 dBFS, where the mixer would otherwise clip.
+constexpr float kFxLoudness = 0.100f;     // -20 dBFS
+constexpr float kFxCeiling = 0.316f;      // -10 dBFS
+constexpr float kMusicLoudness = 0.050f;  // -26 dBFS
+constexpr float kMusicCeiling = 0.158f;   // -16 dBFS
+
+// `trimDb` sets an effect under the others (frequent ones, such as the coin's, tire less).
+Pcm fx(float seconds, const std::function<void(Track&)>& build, float trimDb = 0) {
   Track t(kFx, seconds);
   build(t);
-  t.normalize(peak);
+  const float trim = std::pow(10.0f, trimDb / 20);
+  t.master(kFxLoudness * trim, kFxCeiling * trim);
   return t.pcm();
 }
 
@@ -107,7 +117,7 @@ Pcm music(float bpm, const std::vector<std::vector<int>>& chords, const std::vec
   }
   t.echo(beat * 0.75f, 0.3f, 0.25f);
   t.wrap(loop);
-  t.normalize(0.7f);
+  t.master(kMusicLoudness, kMusicCeiling);
   return t.pcm();
 }
 
@@ -120,11 +130,11 @@ void genSounds(Out& out) {
   mp3("transition.mp3", fx(0.12f, [](Track& t) {
         t.note(V(Wave::Sine, 1400, 1100, 0.03f, 0.6f), 0, 0.05f);
         t.note(V(Wave::Noise, 1, 1, 0.01f, 0.2f, 8000), 0, 0.02f, 0, 5);
-      }, 0.6f));
+      }, -3));
   mp3("coinGet.mp3", fx(0.35f, [](Track& t) {
         t.note(V(Wave::Square, 988, 988, 0.08f, 0.35f, 6000), 0, 0.07f);
         t.note(V(Wave::Square, 1319, 1319, 0.2f, 0.35f, 6000), 0.07f, 0.22f);
-      }, 0.6f));
+      }, -3));
   mp3("getProp.mp3", fx(0.5f, [](Track& t) {
         const int notes[4] = {72, 76, 79, 84};
         for (int i = 0; i < 4; ++i) t.note(V(Wave::Triangle, midi(notes[i]), midi(notes[i]), 0.15f, 0.5f), i * 0.07f, 0.16f);

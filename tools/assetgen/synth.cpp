@@ -77,6 +77,33 @@ void Track::normalize(float peak) {
   for (float& v : s_) v = std::tanh(v * k * 1.1f) / std::tanh(1.1f);
 }
 
+float Track::peak() const {
+  float m = 0;
+  for (float v : s_) m = std::max(m, std::fabs(v));
+  return m;
+}
+
+float Track::loudest50ms() const {
+  // Windows of 50 ms, half overlapping, over the interleaved samples.
+  const size_t w = std::max<size_t>(1, static_cast<size_t>(rate_ / 20) * ch_), hop = std::max<size_t>(1, w / 2);
+  double best = 0;
+  for (size_t i = 0; i < s_.size(); i += hop) {
+    const size_t end = std::min(s_.size(), i + w);
+    double sum = 0;
+    for (size_t k = i; k < end; ++k) sum += double(s_[k]) * s_[k];
+    best = std::max(best, sum / double(w));  // a short tail counts as padded with silence
+    if (end == s_.size()) break;
+  }
+  return static_cast<float>(std::sqrt(best));
+}
+
+void Track::master(float loudness, float ceiling) {
+  const float l = loudest50ms(), p = peak();
+  if (l <= 0 || p <= 0) return;
+  const float k = std::min(loudness / l, ceiling / p);
+  for (float& v : s_) v *= k;
+}
+
 void Track::wrap(float loop) {
   size_t L = static_cast<size_t>(loop * rate_) * ch_;
   if (L >= s_.size()) return;

@@ -28,6 +28,11 @@ class Track {
   void note(const Voice& v, float start, float length, float pan = 0, uint64_t seed = 1);
   void echo(float delay, float feedback, float mix);
   void normalize(float peak);
+  // Masters to a loudness: scales so the loudest 50 ms have an RMS of `loudness` (full scale 1),
+  // or less where that would take a peak over `ceiling`. No clipping, no soft saturation.
+  void master(float loudness, float ceiling);
+  float loudest50ms() const;  // RMS of the loudest 50 ms window, all channels
+  float peak() const;
   // Folds everything past `loopSeconds` back onto the start so the loop joins seamlessly.
   void wrap(float loopSeconds);
   void fadeOut(float seconds);
