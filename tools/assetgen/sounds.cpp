@@ -70,55 +70,88 @@ Pcm hurt(float base) {
   });
 }
 
-// A short loop of bass, pad, lead and drums over a chord cycle; wrapped to join seamlessly.
-Pcm music(float bpm, const std::vector<std::vector<int>>& chords, const std::vector<int>& scale, bool driving, uint64_t seed) {
-  const int rate = 22050, bars = static_cast<int>(chords.size()) * 2;
-  float beat = 60.0f / bpm, bar = beat * 4, loop = bar * bars;
+// One part of a piece: its chord cycle (each chord held two bars), how often the cycle plays,
+// and which voices take part.
+struct Section {
+  std::vector<std::vector<int>> chords;
+  int cycles = 1;
+  bool drums = true, lead = true;
+  int leadShift = 12;  // the tune's octave over the scale
+};
+
+// A piece of pad, bass, lead and drums through its sections, then back to the start: wrapped
+// so the loop joins seamlessly. Each section's last bar ends on a drum fill.
+Pcm music(float bpm, const std::vector<Section>& sections, const std::vector<int>& scale, bool driving, uint64_t seed) {
+  const int rate = 22050;
+  float beat = 60.0f / bpm, bar = beat * 4;
+  int bars = 0;
+  for (const Section& sec : sections) bars += static_cast<int>(sec.chords.size()) * 2 * sec.cycles;
+  float loop = bar * bars;
   Track t(rate, loop + 2.0f, 2);
   Rng r(seed);
-  for (int b = 0; b < bars; ++b) {
-    const auto& ch = chords[(b / 2) % chords.size()];
-    float t0 = b * bar;
-    // Pad: the chord, soft and wide.
-    for (size_t i = 0; i < ch.size(); ++i) {
-      Voice pad = V(Wave::Triangle, midi(ch[i] + 12), midi(ch[i] + 12), 3, driving ? 0.07f : 0.1f, 1800);
-      pad.attack = 0.12f;
-      pad.sustain = 0.6f;
-      pad.release = 0.4f;
-      t.note(pad, t0, bar * 0.95f, i % 2 ? 0.5f : -0.5f);
-    }
-    // Bass on eighths (driving) or quarters.
-    int steps = driving ? 8 : 4;
-    for (int s = 0; s < steps; ++s) {
-      int n = ch[0] - 12 + ((s % 4 == 3) ? 7 : 0);
-      Voice bass = V(Wave::Saw, midi(n), midi(n), 0.18f, driving ? 0.22f : 0.2f, 700);
-      t.note(bass, t0 + s * bar / steps, bar / steps * 0.8f);
-    }
-    // Drums.
-    for (int q = 0; q < 4; ++q) {
-      float tq = t0 + q * beat;
-      if (q % 2 == 0 || driving) t.note(V(Wave::Sine, 140, 42, 0.09f, 0.55f), tq, 0.16f);
-      if (q % 2 == 1) t.note(V(Wave::Noise, 1, 1, 0.07f, driving ? 0.3f : 0.18f, 4500), tq, 0.12f, 0, r.next());
-      for (int h = 0; h < 2; ++h) t.note(V(Wave::Noise, 1, 1, 0.02f, 0.06f, 9000), tq + h * beat / 2, 0.03f, 0.3f, r.next());
-    }
-    // Lead: a stepwise tune on the scale, resting now and then.
-    int pos = static_cast<int>(r.next() % scale.size());
-    int notes = driving ? 8 : 6;
-    for (int s = 0; s < notes; ++s) {
-      if (r.uni() < 0.2f) continue;
-      pos = std::clamp(pos + static_cast<int>(r.next() % 5) - 2, 0, static_cast<int>(scale.size()) - 1);
-      Voice lead = V(Wave::Square, midi(scale[pos] + 12), midi(scale[pos] + 12), 0.25f, driving ? 0.08f : 0.07f, 3200);
-      lead.duty = 0.3f;
-      lead.sustain = 0.4f;
-      lead.vibratoHz = 5.5f;
-      lead.vibratoDepth = 0.15f;
-      t.note(lead, t0 + s * bar / notes, bar / notes * 0.85f, 0.15f);
+  int b = 0;
+  for (const Section& sec : sections) {
+    const int secBars = static_cast<int>(sec.chords.size()) * 2 * sec.cycles;
+    for (int sb = 0; sb < secBars; ++sb, ++b) {
+      const auto& ch = sec.chords[(sb / 2) % sec.chords.size()];
+      float t0 = b * bar;
+      // Pad: the chord, soft and wide.
+      for (size_t i = 0; i < ch.size(); ++i) {
+        Voice pad = V(Wave::Triangle, midi(ch[i] + 12), midi(ch[i] + 12), 3, driving ? 0.07f : 0.1f, 1800);
+        pad.attack = 0.12f;
+        pad.sustain = 0.6f;
+        pad.release = 0.4f;
+        t.note(pad, t0, bar * 0.95f, i % 2 ? 0.5f : -0.5f);
+      }
+      // Bass on eighths (driving) or quarters.
+      int steps = driving ? 8 : 4;
+      for (int st = 0; st < steps; ++st) {
+        int n = ch[0] - 12 + ((st % 4 == 3) ? 7 : 0);
+        Voice bass = V(Wave::Saw, midi(n), midi(n), 0.18f, driving ? 0.22f : 0.2f, 700);
+        t.note(bass, t0 + st * bar / steps, bar / steps * 0.8f);
+      }
+      if (sec.drums) {
+        const bool fill = sb == secBars - 1;
+        for (int q = 0; q < 4; ++q) {
+          float tq = t0 + q * beat;
+          if (q % 2 == 0 || driving) t.note(V(Wave::Sine, 140, 42, 0.09f, 0.55f), tq, 0.16f);
+          if (q % 2 == 1) t.note(V(Wave::Noise, 1, 1, 0.07f, driving ? 0.3f : 0.18f, 4500), tq, 0.12f, 0, r.next());
+          for (int h = 0; h < 2; ++h) t.note(V(Wave::Noise, 1, 1, 0.02f, 0.06f, 9000), tq + h * beat / 2, 0.03f, 0.3f, r.next());
+          if (fill && q >= 2)
+            for (int k = 1; k < 4; ++k) t.note(V(Wave::Noise, 1, 1, 0.05f, 0.16f, 3500), tq + k * beat / 4, 0.08f, 0, r.next());
+        }
+      }
+      if (!sec.lead) continue;
+      // Lead: a stepwise tune on the scale, resting now and then.
+      int pos = static_cast<int>(r.next() % scale.size());
+      int notes = driving ? 8 : 6;
+      for (int st = 0; st < notes; ++st) {
+        if (r.uni() < 0.2f) continue;
+        pos = std::clamp(pos + static_cast<int>(r.next() % 5) - 2, 0, static_cast<int>(scale.size()) - 1);
+        const float f = midi(scale[pos] + sec.leadShift);
+        Voice lead = V(Wave::Square, f, f, 0.25f, driving ? 0.08f : 0.07f, 3200);
+        lead.duty = 0.3f;
+        lead.sustain = 0.4f;
+        lead.vibratoHz = 5.5f;
+        lead.vibratoDepth = 0.15f;
+        t.note(lead, t0 + st * bar / notes, bar / notes * 0.85f, 0.15f);
+      }
     }
   }
   t.echo(beat * 0.75f, 0.3f, 0.25f);
   t.wrap(loop);
   t.master(kMusicLoudness, kMusicCeiling);
   return t.pcm();
+}
+
+// A piece in five parts: an opening without the tune, the theme, a second theme higher up, a
+// break without drums, and the theme again.
+Pcm levelPiece(float bpm, const std::vector<std::vector<int>>& theme, const std::vector<std::vector<int>>& second,
+               const std::vector<int>& scale, uint64_t seed) {
+  return music(bpm,
+               {{theme, 1, true, false}, {theme, 2}, {second, 2, true, true, 24}, {second, 1, false, true},
+                {theme, 2}},
+               scale, true, seed);
 }
 
 }  // namespace
@@ -175,9 +208,26 @@ void genSounds(Out& out) {
           t.note(V(Wave::Noise, 1, 1, 0.03f, 0.25f, 7000), 0, 0.05f, 0, 40 + h);
         }));
   }
-  // Music: a relaxed menu loop in C major and a driving level loop in A minor.
-  mp3("menuLayer.mp3", music(120, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, {60, 62, 64, 67, 69, 72, 74, 76}, false, 7));
-  mp3("bkgMusic2.mp3", music(140, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, {57, 60, 62, 64, 67, 69, 72, 74}, true, 8));
+  // Music: a relaxed menu piece in C major, and a driving piece for each level set (the level
+  // plays "bkgMusic2_<set>.mp3", or "bkgMusic2.mp3" for a set without its own).
+  const std::vector<std::vector<int>> menuA = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+  const std::vector<std::vector<int>> menuB = {{53, 57, 60}, {55, 59, 62}, {52, 55, 59}, {57, 60, 64}};
+  mp3("menuLayer.mp3", music(120, {{menuA, 1, false, true}, {menuA, 1}, {menuB, 1}, {menuA, 1}},
+                             {60, 62, 64, 67, 69, 72, 74, 76}, false, 7));
+  const std::vector<int> aMinor = {57, 60, 62, 64, 67, 69, 72, 74};
+  const Pcm hills = levelPiece(140, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}},
+                               {{53, 57, 60}, {55, 59, 62}, {57, 60, 64}, {52, 56, 59}}, aMinor, 8);
+  mp3("bkgMusic2.mp3", hills);
+  mp3("bkgMusic2_0.mp3", hills);
+  mp3("bkgMusic2_1.mp3", levelPiece(128, {{50, 53, 57}, {46, 50, 53}, {53, 57, 60}, {48, 52, 55}},
+                                    {{46, 50, 53}, {48, 52, 55}, {50, 53, 57}, {45, 49, 52}},
+                                    {50, 53, 55, 57, 60, 62, 65, 67}, 9));
+  mp3("bkgMusic2_2.mp3", levelPiece(132, {{52, 55, 59}, {53, 57, 60}, {52, 55, 59}, {50, 53, 57}},
+                                    {{48, 52, 55}, {50, 53, 57}, {53, 57, 60}, {52, 56, 59}},
+                                    {52, 53, 56, 57, 59, 60, 62, 64}, 10));
+  mp3("bkgMusic2_3.mp3", levelPiece(120, {{47, 50, 54}, {43, 47, 50}, {50, 54, 57}, {45, 49, 52}},
+                                    {{43, 47, 50}, {45, 49, 52}, {47, 50, 54}, {42, 45, 49}},
+                                    {47, 49, 50, 52, 54, 55, 57, 59}, 11));
   // The lottery's prize fanfare is the one Ogg Vorbis file.
   out.bytes("music/gambleEnd.ogg", encodeOgg(fx(1.0f, [](Track& t) {
                                               const int notes[5] = {67, 72, 76, 79, 84};
