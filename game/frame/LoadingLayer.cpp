@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/content/LabelTTF.h"
+#include "engine/content/Sprite.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
 #include "engine/effects/Armature.h"
@@ -84,6 +85,12 @@ bool LoadingLayer::init() {
     alive_ = std::make_shared<LoadingLayer*>(this);
     setKeypadEnabled(true);
     const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
+
+    // The game's look behind the words (the screen has nothing else to show while it loads).
+    if (eng::Sprite* backdrop = eng::Sprite::create("ui/bkgs/loadingBkg.jpg")) {
+        backdrop->setPosition(win.width / 2, win.height / 2);
+        addChild(backdrop, 0);
+    }
 
     eng::LabelTTF* tip = eng::LabelTTF::create(gLgeValue(SK::gameTips23), kTipFont, 15);
     tip->getTexture()->setAliasTexParameters();

@@ -350,13 +350,17 @@ Image storeBackground() {
   blit(img, bolt, 40, 354);
   text(img, "x", 112, 292, label(20, pal::white, 2), 0.5f);
   text(img, "x", 112, 390, label(20, pal::white, 2), 0.5f);
+  // What each stock row holds, under its icon.
+  text(img, "COVERS", 70, 326, label(14, pal::gold, 2), 0.5f);
+  text(img, "SPRINTS", 70, 428, label(14, pal::gold, 2), 0.5f);
   // Character stats: rows of the current (y 88..195) and next level (y 255..362), values centred
-  // at x 680 (at most 25 wide). The names end 5 left of the widest value and get one size, the
-  // largest with which the widest starts inside the panel's inner rim (x 596).
+  // at x 680. The names get one size, the largest with which the widest starts inside the
+  // panel's inner rim (x 596).
   const char* rows[6] = {"LEVEL", "2X JUMP", "HP", "MAGNET %", "SHIELD s", "DASH s"};
   const float cur[6] = {88, 110, 131, 154, 173, 195};
   const float nxt[6] = {255, 277, 298, 321, 340, 362};
-  const float namesRight = 662, namesLeft = 601;
+  // The names end 12 short of the widest value ("1000", about 30 wide) so the two never meet.
+  const float namesRight = 653, namesLeft = 598;
   // Beside the level row, right of the values, which they would otherwise touch.
   text(img, "NOW", 750, 93, label(14, pal::gold, 2), 0.5f);
   text(img, "NEXT", 750, 260, label(14, pal::gold, 2), 0.5f);
@@ -380,20 +384,38 @@ Image storeBackground() {
 
 Image resultsBackground() {
   Image img = screenBackground(8, hex(0x2A1F5C), hex(0x0F1A38));
-  Image p = panelImage(470, 330, pal::panel);
-  blit(img, p, 310, 40);
-  text(img, "RESULTS", 545, 30, label(30, pal::gold, 3), 0.5f);
-  // Totals at (491, 52) and (665, 52) from the top, left-aligned.
+  Image p = panelImage(490, 330, pal::panel);
+  blit(img, p, 290, 40);
+  text(img, "RESULTS", 370, 30, label(30, pal::gold, 3), 0.5f);
+  // Totals at (491, 52) and (665, 52) from the top, left-aligned, each in a pill with its icon.
+  inked(img, rrect(452, 38, 600, 66, 14), hex(0x0E1630), pal::gold, 2);
+  inked(img, rrect(626, 38, 760, 66, 14), hex(0x0E1630), hex(0x7FD6FF), 2);
   drawCoin(img, {472, 52}, 14);
   drawDiamond(img, {646, 52}, 14);
+  // The run's figures start at x 533 (166 and 238 from the top): caption, then icon, then them.
   TextStyle cap = label(18, pal::cream, 2);
-  text(img, "COINS", 505, 172, cap, 1.0f);
-  text(img, "FIRST CLEAR", 505, 244, cap, 1.0f);
-  drawCoin(img, {516, 166}, 11);
-  drawDiamond(img, {516, 238}, 11);
+  text(img, "COINS", 490, 172, cap, 1.0f);
+  text(img, "FIRST CLEAR", 490, 244, cap, 1.0f);
+  drawCoin(img, {510, 166}, 11);
+  drawDiamond(img, {510, 238}, 11);
   Image glow(260, 320);
   fill(glow, ellipse({130, 160}, 120, 150), withAlpha(hex(0x7FD6FF), 0.15f));
   blit(img, glow, 45, 80);
+  return img;
+}
+
+// Behind the loading screen's tip, its "loading" word (both 50 up from the bottom) and the
+// running heroine (x 675, 125 up): the hills at dusk, with a dark band for the words.
+Image loadingBackground() {
+  Image img(800, 480);
+  blit(img, skyLayer(1), -100, 0);
+  blit(img, farLayer(0), -40, 480 - 300 - 70);
+  blit(img, groundLayer(0), -150, 480 - 140);
+  fill(img, rrect(0, 0, 800, 480, 0), withAlpha(hex(0x1B1240), 0.35f));
+  fill(img, rrect(0, 400, 800, 462, 0), withAlpha(pal::ink, 0.6f));
+  fill(img, rrect(0, 400, 800, 402, 0), withAlpha(pal::gold, 0.8f));
+  fill(img, rrect(0, 460, 800, 462, 0), withAlpha(pal::gold, 0.8f));
+  vignette(img, 0.45f);
   return img;
 }
 
@@ -583,6 +605,7 @@ void genBackgrounds(Out& out) {
   out.jpg("ui/bkgs/mainMenuBkg.jpg", mainMenu(), 90);
   out.jpg("ui/bkgs/storeBkg.jpg", storeBackground(), 90);
   out.jpg("ui/bkgs/gameOverBkg.jpg", resultsBackground(), 90);
+  out.jpg("ui/bkgs/loadingBkg.jpg", loadingBackground(), 90);
   out.jpg("ui/bkgs/story01.jpg", storyPicture(), 90);
   out.png("ui/bkgs/tipsBkg.png", tipsOverlay());
   out.png("ui/bkgs/addTipsBkg.png", tipPanel());

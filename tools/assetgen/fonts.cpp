@@ -65,8 +65,12 @@ void genFonts(Out& out) {
   std::string lines;
   int x = 2, y = 2, rowH = 0, count = 0;
   int base = 38, lineHeight = 48;
+  // The results screen draws "+" at 1.2 between digits 19 points tall, its box centred 6 points
+  // under theirs: a small glyph, drawn 5 pixels above the line's middle, lines up with them.
+  TextStyle plusStyle = label(22, pal::gold, 2);
   for (char c : chars) {
-    GlyphBox g = glyphBox(c, st);
+    const TextStyle& gs = c == '+' ? plusStyle : st;
+    GlyphBox g = glyphBox(c, gs);
     int w = (c == ' ') ? 0 : g.x1 - g.x0 + pad * 2;
     int h = (c == ' ') ? 0 : g.y1 - g.y0 + pad * 2;
     if (x + w + 2 > pageW) {
@@ -75,13 +79,14 @@ void genFonts(Out& out) {
       rowH = 0;
     }
     if (c != ' ') {
-      TextStyle s2 = st;
+      TextStyle s2 = gs;
       s2.paint = linear({0, static_cast<float>(y)}, lighten(pal::gold, 0.4f),
                         {0, static_cast<float>(y + h)}, pal::goldDark);
       text(page, std::string(1, c), static_cast<float>(x + pad - g.x0), static_cast<float>(y + pad - g.y0), s2, 0);
     }
     int xoff = g.x0 - pad, yoff = base + g.y0 - pad;
     if (c == ' ') xoff = yoff = 0;
+    if (c == '+') yoff = lineHeight / 2 - 5 - h / 2;
     lines += fmt("char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15\n",
                  static_cast<int>(static_cast<unsigned char>(c)), x, y, w, h, xoff, yoff,
                  static_cast<int>(std::lround(g.advance)) + 2);

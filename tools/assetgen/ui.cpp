@@ -350,9 +350,14 @@ void genUi(Out& out) {
     for (int c = 0; c < 5; ++c)
       for (int s = 0; s < 3; ++s) f.push_back({fmt("c_%d_%d.png", c, s), card(c, s)});
     for (int c = 0; c < 5; ++c) f.push_back({fmt("c_%d_n.png", c), namePlate(kHeroName[kCardHero[c]], pal::heroOutfit[kCardHero[c]])});
+    // The browse arrows stand 47 points inside the card's edges, over the portrait's face and a
+    // locked card's padlock: the button is drawn 42 points out from the item's centre, so it
+    // sits on the card's frame (the left one is the same image turned half a turn).
     for (int p = 0; p < 2; ++p) {
-      Image a = roundButton(56, Tone::Gold, p == 1);
-      drawArrow(a, {29, 27.0f + p * 2}, 30, pal::white);
+      Image b = roundButton(48, Tone::Gold, p == 1);
+      drawArrow(b, {25, 23.0f + p * 2}, 26, pal::white);
+      Image a(136, 56);
+      blit(a, b, 68 + 42 - 24, 4);
       f.push_back({fmt("arrow%d.png", p), a});
     }
     out.sheet("ui/store/shopUI1.plist", std::move(f));
@@ -387,8 +392,9 @@ void genUi(Out& out) {
     f.push_back({"star.png", s});
     f.push_back({"starBkg.png", sb});
     for (int p = 0; p < 2; ++p) {
-      f.push_back({fmt("gameRetry%d.png", p), button(180, 62, "RETRY", Tone::Gold, p == 1, 26)});
-      f.push_back({fmt("gameChoiceNml%d.png", p), button(180, 62, "LEVELS", Tone::Blue, p == 1, 26)});
+      // Retry stands 80 points inside the results panel's left edge: 150 wide keeps it inside.
+      f.push_back({fmt("gameRetry%d.png", p), button(150, 62, "RETRY", Tone::Gold, p == 1, 26)});
+      f.push_back({fmt("gameChoiceNml%d.png", p), button(150, 62, "LEVELS", Tone::Blue, p == 1, 26)});
       f.push_back({fmt("p_continue%d.png", p), button(210, 54, "CONTINUE", Tone::Green, p == 1, 24)});
       f.push_back({fmt("p_restart%d.png", p), button(210, 54, "RESTART", Tone::Gold, p == 1, 24)});
       f.push_back({fmt("p_level%d.png", p), button(210, 54, "LEVELS", Tone::Blue, p == 1, 24)});
@@ -400,11 +406,13 @@ void genUi(Out& out) {
     f.push_back({"missionComplete.png", banner("MISSION COMPLETE", pal::green)});
     f.push_back({"missionFailed.png", banner("MISSION FAILED", pal::red)});
     for (int d = 1; d <= 3; ++d) f.push_back({fmt("%d.png", d), bigDigit(d)});
-    Image ib = panelImage(440, 270);
-    text(ib, "REVIVE?", 220, 70, label(40, pal::gold, 4), 0.5f);
-    drawHeart(ib, {150, 128}, 26);
-    text(ib, "x 20", 250, 140, label(34, pal::white, 3), 0.5f);
-    drawDiamond(ib, {318, 128}, 20);
+    // The offer's buttons stand at a quarter and three quarters of its width, 25 points further
+    // out: 520 wide keeps both 20 points inside the frame.
+    Image ib = panelImage(520, 270);
+    text(ib, "REVIVE?", 260, 70, label(40, pal::gold, 4), 0.5f);
+    drawHeart(ib, {190, 128}, 26);
+    text(ib, "x 20", 290, 140, label(34, pal::white, 3), 0.5f);
+    drawDiamond(ib, {358, 128}, 20);
     f.push_back({"itemBkg.png", ib});
     out.sheet("ui/gameOverUI/overui.plist", std::move(f));
   }
