@@ -167,6 +167,15 @@ TEST_F(Contacts, CutsKillAtExactlyZeroAndCountTheCombo) {
     EXPECT_EQ(hooks_.count("shootMoney 7"), 1);
     EXPECT_EQ(hooks_.count("addMonsterDeadEffect 7 1"), 1);
     EXPECT_EQ(hero_->getHp(), hero_->getMaxHp());
+    // Every landing blade sparks; one kill is no combo yet, a second one in the window shows 2.
+    EXPECT_EQ(hooks_.count("addCutSpark"), 2);
+    EXPECT_EQ(hooks_.count("showCombo 1"), 0);
+    MonsterSprite* second = place(7, aside());
+    second->setHp(1);
+    manager_->detMonsterWithTouchPos(circleAt(*second));
+    EXPECT_EQ(manager_->getDoubleHits(), 2);
+    EXPECT_EQ(hooks_.count("showCombo 2"), 1);
+    manager_->setDoubleHits(1);  // as the test goes on with one kill counted
 
     // Ground units are never cut; a bomb cut down hurts the hero and is not a combo kill.
     MonsterSprite* fence = place(2, aside());

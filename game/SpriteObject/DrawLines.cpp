@@ -6,6 +6,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/effects/ParticleSystem.h"
+#include "engine/platform/Audio.h"
 #include "game/data/HeroConfigData.h"
 
 namespace {
@@ -158,6 +159,8 @@ void DrawLines::onTouchesMoved(const eng::TouchList& touches) {
             l.points[kLinePointMax - 1] = at;
         } else {
             l.points[l.pointCount++] = at;
+            // The trail has just grown long enough to be drawn as a blade: its swish.
+            if (l.pointCount == kDrawnPointsMin) eng::Audio::instance().playEffect("music/swipe.mp3");
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Recorder.h"
 #include "engine/sdl/SdlRenderDevice.h"
 #include "game/data/HeroConfigData.h"
 
@@ -94,6 +95,7 @@ protected:
     }
 
     eng::ScratchDir scratch_{"kwafe-trails"};
+    eng::Recorder sounds_;
     TrailRecorder* recorder = nullptr;
     eng::Scene* scene = nullptr;
     DrawLines* layer = nullptr;
@@ -117,6 +119,18 @@ TEST_F(TrailTest, MovesRecordPointsFiveApartAndKeepTheSixteenNewest) {
     for (int k = 0; k < kLinePointMax; ++k) EXPECT_EQ(line(1)->points[k], Vec2(105.0f + 10.0f * float(15 + k), 100));
     EXPECT_TRUE(line(1)->bTouched);
     EXPECT_TRUE(layer->getbTouched());
+}
+
+// A trail swishes once as it grows long enough to be drawn (three points); a tap is silent.
+TEST_F(TrailTest, ATrailSwishesAsItGrowsIntoABlade) {
+    addLayer(0);
+    auto swishes = [&] { return std::count(sounds_.effects().begin(), sounds_.effects().end(), "music/swipe.mp3"); };
+    swipe(1, {100, 100}, {6, 0}, 1, true);  // two points
+    EXPECT_EQ(swishes(), 0);
+    swipe(2, {100, 200}, {6, 0}, 20, false);
+    EXPECT_EQ(swishes(), 1);
+    swipe(3, {100, 300}, {6, 0}, 2, false);  // a second finger: its own stroke
+    EXPECT_EQ(swishes(), 2);
 }
 
 TEST_F(TrailTest, ATapLeavesOnePointThatIsNeverDrawnAndGoesAtTheNextTouchDownWithNoLiveTrail) {

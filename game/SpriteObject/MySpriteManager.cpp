@@ -333,6 +333,7 @@ void MySpriteManager::detMonsterWithTouchPos(const eng::Vec2& point) {
         const int id = m->getMonsterId();
         m->subHp(damage);
         m->curTouchEffect();
+        if (hooks_) hooks_->addCutSpark(point);
         if (id != 11 && h) h->ShootEffect(point, id);
         if (m->getHp() > 0 && !tools_->floatEquals(m->getHp(), 0)) continue;
         m->setDeadState(true);
@@ -343,6 +344,7 @@ void MySpriteManager::detMonsterWithTouchPos(const eng::Vec2& point) {
             if (hooks_) hooks_->updateUI(0, 1, m->getScore(), m->getPosition());
             ++doubleHits_;
             if (hooks_) hooks_->addOneCountMonsterKill();
+            if (hooks_ && doubleHits_ >= 2) hooks_->showCombo(doubleHits_, point);
         }
         if (id == 10 && hooks_) hooks_->addOneCountKillJet();
         doubleHitsPos_ = point;

@@ -59,6 +59,11 @@ public:
     virtual void drawHeroEx() = 0;
     // Coin sparkle (item id 0 only).
     virtual void addItemEffect(int itemId, eng::Vec2 pos) = 0;
+    // A blade's point landed on a monster at pos: a flash there. Feedback only, no rule reads it.
+    virtual void addCutSpark(eng::Vec2 pos) { (void)pos; }
+    // The run of kills that will make a combo bonus has grown to `count` (2 or more), the last
+    // at pos: the count shown there. Feedback only.
+    virtual void showCombo(int count, eng::Vec2 pos) { (void)count, (void)pos; }
 
     // --- power-ups picked up ----------------------------------------------------------------
     // Map speed, hero speed and score rate × factor (a sprint).

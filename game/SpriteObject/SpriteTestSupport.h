@@ -50,6 +50,8 @@ struct RecordingSpriteHooks : SpriteLevelHooks {
     void drawEx(eng::Vec2, bool flag) override { log("drawEx", flag); }
     void drawHeroEx() override { log("drawHeroEx"); }
     void addItemEffect(int id, eng::Vec2) override { log("addItemEffect", id); }
+    void addCutSpark(eng::Vec2) override { log("addCutSpark"); }
+    void showCombo(int count, eng::Vec2) override { log("showCombo", count); }
     void speedUpBegin(float f) override { log("speedUpBegin", int(f)); }
     void drawProtectedState() override { log("drawProtectedState"); }
 

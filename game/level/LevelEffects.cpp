@@ -2,12 +2,16 @@
 // effects, explosions, the white flash and the coin sparkle with their sounds and shakes, the
 // run counters, the score and coins a kill or pick-up brings, the collision thread's life, and
 // a boss deciding the run.
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/content/Animation.h"
+#include "engine/content/LabelBMFont.h"
+#include "engine/content/Sprite.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Director.h"
 #include "engine/effects/ParticleSystem.h"
@@ -94,6 +98,56 @@ void LevelLayer::addItemEffect(int itemId, eng::Vec2 pos) {
     if (itemId != 0 || !coinParticle_) return;
     coinParticle_->setPosition(pos);
     coinParticle_->resetSystem();
+}
+
+// A blade held on a monster lands on it every frame: a few flashes are reused in turn, so a
+// long rub neither grows the scene nor allocates. Their turn comes from the effects' random
+// source, never the game's.
+void LevelLayer::addCutSpark(eng::Vec2 pos) {
+    constexpr size_t kSparks = 6;
+    constexpr int kSparkZ = 9;
+    if (!cutSparksMade_) {
+        cutSparksMade_ = true;  // once: a missing image is logged once, and then no spark shows
+        for (size_t i = 0; i < kSparks; ++i) {
+            eng::Sprite* s = eng::Sprite::create("particles/cutSpark.png");
+            if (!s) break;
+            s->setBlendMode(eng::BlendMode::Additive);
+            s->setVisible(false);
+            addChild(s, kSparkZ);
+            cutSparks_.push_back(s);
+        }
+    }
+    if (cutSparks_.empty()) return;
+    eng::Sprite* s = cutSparks_[nextCutSpark_++ % cutSparks_.size()];
+    s->stopAllActions();
+    s->setPosition(pos);
+    s->setRotation(float(eng::effectRandom().unit() * 90.0));
+    s->setScale(0.4f);
+    s->setOpacity(255);
+    s->setVisible(true);
+    s->runAction(eng::Sequence::create(eng::Spawn::create(eng::ScaleTo::create(0.08f, 1.1f), eng::FadeOut::create(0.16f)),
+                                       eng::Hide::create()));
+}
+
+void LevelLayer::showCombo(int count, eng::Vec2 pos) {
+    constexpr int kComboZ = 9;
+    if (!comboLabel_) {
+        eng::LabelBMFont* label = eng::LabelBMFont::create("x2", "fonts/bitmapFontTest3.fnt");
+        if (!label) return;  // logged by the font cache
+        addChild(label, kComboZ);
+        comboLabel_ = label;
+    }
+    eng::LabelBMFont* label = comboLabel_;
+    const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
+    label->setString("x" + std::to_string(std::min(count, 99)));
+    // Above the kill, kept on the screen.
+    label->setPosition(std::clamp(pos.x, 40.0f, win.width - 40), std::clamp(pos.y + 50, 40.0f, win.height - 70));
+    label->stopAllActions();
+    label->setOpacity(255);
+    label->setVisible(true);
+    label->setScale(1.2f);
+    label->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 0.8f), eng::DelayTime::create(0.45f),
+                                           eng::FadeOut::create(0.2f), eng::Hide::create()));
 }
 
 // --- score, coins and counters -------------------------------------------------------------

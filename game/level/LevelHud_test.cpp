@@ -168,6 +168,7 @@ TEST_F(LevelHud, SprintOfferByCount) {
 
 }  // namespace
 
+#include "engine/content/LabelTTF.h"
 #include "game/menus/LevelDeadScene.h"
 
 namespace {
@@ -220,13 +221,16 @@ TEST_F(LevelDeath, DiesRevivesForTwentyDiamondsDiesAgainAndGivesUp) {
     EXPECT_EQ(level_->getRunState(), LevelLayer::RunState::Running);
     frames(121);
 
-    // The second death opens the offer again; 5 diamonds do not revive.
+    // The second death opens the offer again; 5 diamonds do not revive, and it says so.
     kill();
     ASSERT_NE(offer(), nullptr);
+    EXPECT_EQ(offer()->getShortMessage(), nullptr);
     offer()->heroRevive(offer()->getReviveButton());
     frames(1);
     ASSERT_NE(offer(), nullptr);
     EXPECT_EQ(profile()->diamondTotal, 5);
+    ASSERT_NE(offer()->getShortMessage(), nullptr);
+    EXPECT_EQ(offer()->getShortMessage()->getString(), gLgeValue(SK::STORE_NOT_ENOUGH_DIAMOND));
 
     offer()->timeOut(offer()->getGiveUpButton());
     frames(1);

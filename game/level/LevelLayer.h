@@ -27,6 +27,7 @@
 #include "game/menus/LevelOverlayHooks.h"
 
 namespace eng {
+class LabelBMFont;
 class Menu;
 class MenuItemSprite;
 class ParticleSystem;
@@ -115,6 +116,8 @@ public:
     void drawEx(eng::Vec2 pos, bool flag) override;
     void drawHeroEx() override;
     void addItemEffect(int itemId, eng::Vec2 pos) override;
+    void addCutSpark(eng::Vec2 pos) override;
+    void showCombo(int count, eng::Vec2 pos) override;
 
     // --- the HUD and scoring (LevelHud.cpp; the HUD's own operations go to LevelHud) -------
     // Builds the LevelHud node.
@@ -306,6 +309,10 @@ private:
     HeroSprite* hero_ = nullptr;  // the one reference is ours
     TouchSprite* jumpButton_ = nullptr;
     eng::ParticleSystem* coinParticle_ = nullptr;
+    std::vector<eng::Sprite*> cutSparks_;  // the blade's flashes, children reused in turn
+    size_t nextCutSpark_ = 0;
+    bool cutSparksMade_ = false;
+    eng::LabelBMFont* comboLabel_ = nullptr;  // child: "x3" over the last kill while a combo grows
     RunState runState_ = RunState::Created;
 
     std::unique_ptr<MySpriteManager> spriteManager_;

@@ -1,6 +1,8 @@
 #include "game/menus/LevelDeadScene.h"
 
 #include "engine/base/Log.h"
+#include "engine/actions/Actions.h"
+#include "engine/content/LabelTTF.h"
 #include "engine/content/Menu.h"
 #include "engine/content/MenuItem.h"
 #include "engine/content/Sprite.h"
@@ -15,6 +17,8 @@
 #include "game/menus/MenuCommon.h"
 
 namespace {
+constexpr int kShortMessageTag = 77;
+
 // The scene's dimmed content, so that the dump names the screen.
 class LevelDeadView : public eng::LayerColor, public eng::Describable {
 public:
@@ -78,7 +82,10 @@ bool LevelDeadScene::initWithRender(eng::RenderTexture* texture, LevelOverlayHoo
 void LevelDeadScene::heroRevive(eng::Ref* sender) {
     playTransitionSound();
     HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
-    if (profile->diamondTotal < kRevivePrice) return;
+    if (profile->diamondTotal < kRevivePrice) {
+        sayDiamondsShort();
+        return;
+    }
     profile->diamondTotal = addCount(profile->diamondTotal, -kRevivePrice);
     // Spent is spent: a kill later in the run must not hand the diamonds back.
     if (!profile->writeData()) eng::logError("LevelDeadScene: the profile could not be saved; kept in memory");
@@ -87,6 +94,30 @@ void LevelDeadScene::heroRevive(eng::Ref* sender) {
     eng::RefPtr<LevelDeadScene> keep(this);
     eng::Director::instance().popScene();
     if (level_) level_->heroRevive(tag);
+}
+
+eng::LabelTTF* LevelDeadScene::getShortMessage() const {
+    const eng::Node* panel = getChildByTag(kPanelTag);
+    auto* say = panel ? dynamic_cast<eng::LabelTTF*>(panel->getChildByTag(kShortMessageTag)) : nullptr;
+    return say && say->isVisible() ? say : nullptr;
+}
+
+// Under the buttons, for a moment: why the revive did nothing.
+void LevelDeadScene::sayDiamondsShort() {
+    eng::Node* panel = getChildByTag(kPanelTag);
+    if (!panel) return;
+    auto* say = dynamic_cast<eng::LabelTTF*>(panel->getChildByTag(kShortMessageTag));
+    if (!say) {
+        say = eng::LabelTTF::create(gLgeValue(SK::STORE_NOT_ENOUGH_DIAMOND), "微软雅黑", 18);
+        if (!say) return;
+        say->setColor(eng::Color3B{255, 214, 102});
+        say->setPosition(panel->getContentSize().width / 2, 18);
+        panel->addChild(say, 2, kShortMessageTag);
+    }
+    say->stopAllActions();
+    say->setOpacity(255);
+    say->setVisible(true);
+    say->runAction(eng::Sequence::create(eng::DelayTime::create(1.2f), eng::FadeOut::create(0.3f), eng::Hide::create()));
 }
 
 void LevelDeadScene::timeOut(eng::Node*) {

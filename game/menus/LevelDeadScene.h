@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 
 namespace eng {
+class LabelTTF;
 class Menu;
 class MenuItemSprite;
 class RenderTexture;
@@ -22,15 +23,19 @@ public:
     bool initWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level);
 
     // With 20 diamonds or more: 20 are spent (saved with the profile's next write), the offer
-    // closes and the level revives the hero. With fewer nothing happens.
+    // closes and the level revives the hero. With fewer nothing else happens than a moment's
+    // message that the diamonds are short.
     void heroRevive(eng::Ref* sender);
     // Give up: the offer closes and the hero's death plays out.
     void timeOut(eng::Node* node);
 
     eng::MenuItemSprite* getReviveButton() const { return revive_; }
     eng::MenuItemSprite* getGiveUpButton() const { return giveUp_; }
+    // The short-of-diamonds message while it shows, else null.
+    eng::LabelTTF* getShortMessage() const;
 
 private:
+    void sayDiamondsShort();
     eng::RefPtr<eng::RenderTexture> snapshot_;
     eng::MenuItemSprite* revive_ = nullptr;
     eng::MenuItemSprite* giveUp_ = nullptr;

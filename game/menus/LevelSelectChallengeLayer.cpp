@@ -120,7 +120,10 @@ void LevelSelectChallengeLayer::tapTile(const eng::Touch& touch) {
     if (s < 0) return;
     const int big = carousel_.selected();
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
-    if (hero->levelChallengeState[big][s] < 1) return;
+    if (hero->levelChallengeState[big][s] < 1) {
+        shakeLockSign(tiles_[big][s], kLevelLockTag);
+        return;
+    }
     hero->currentChallengeLevelBig = big;
     hero->currentChallengeLevelSmall = s;
     hero->writeData();

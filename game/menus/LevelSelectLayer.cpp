@@ -96,7 +96,10 @@ void LevelSelectLayer::tapCard(const eng::Touch& touch) {
           p.y < c.y + half.height))
         return;
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
-    if (hero->levelState[selected] < 1) return;
+    if (hero->levelState[selected] < 1) {
+        shakeLockSign(card, kLevelLockTag);
+        return;
+    }
     hero->currentLevel = selected;
     hero->writeData();
     playTransitionSound();

@@ -35,6 +35,18 @@ void addBlinkingSprite(eng::Node* parent, const std::string& prefix, eng::Vec2 p
 
 void playTransitionSound() { eng::Audio::instance().playEffect(kTransitionSound); }
 
+void shakeLockSign(eng::Node* holder, int lockTag) {
+    eng::Node* lock = holder ? holder->getChildByTag(lockTag) : nullptr;
+    if (!lock) return;
+    lock->stopAllActions();
+    lock->setRotation(0);
+    lock->setScale(1);
+    lock->runAction(eng::Spawn::create(
+        eng::Sequence::create(eng::RotateTo::create(0.05f, -18), eng::RotateTo::create(0.1f, 16),
+                              eng::RotateTo::create(0.08f, -10), eng::RotateTo::create(0.06f, 0)),
+        eng::Sequence::create(eng::ScaleTo::create(0.08f, 1.25f), eng::ScaleTo::create(0.2f, 1.0f))));
+}
+
 void replaceSceneWithFade(eng::Scene* scene) {
     if (!scene) {
         eng::logError("menus: no scene to change to");

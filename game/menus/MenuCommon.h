@@ -30,5 +30,8 @@ void refreshFirstDrawMark(eng::Node* parent);
 // A sprite of the named frame, or an empty one when the frame is missing (logged by the frame
 // cache), so that a screen keeps its layout.
 eng::Sprite* frameSpriteOrEmpty(const char* name);
+// A tapped lock shakes its head (the child of `holder` tagged `lockTag`): the player sees why
+// nothing opened. Nothing else changes.
+void shakeLockSign(eng::Node* holder, int lockTag);
 // The store's digit atlas for the player's totals (18 × 24 from '0'), sized for ten digits.
 eng::LabelAtlas* createTotalsLabel(float scale, eng::Vec2 anchor);

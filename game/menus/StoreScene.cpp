@@ -377,7 +377,7 @@ void StoreScene::characterUpgrade(eng::Ref*) {
     // items are hidden then); refuse rather than index past the table.
     if (hero->characterState[c] != 0 && l < kLastLevelIndex) {
         const CharacterLevelData& r = StoreConfigData::sharedStoreConfigData()->getCharacterLevelData(c, l + 1);
-        if (pay(r.costDiamond, r.cost)) {
+        if (payOrSay(r.costDiamond, r.cost)) {
             hero->characterLevel[c] += 1;
             hero->characterState[c] += 1;
             if (hero->characterState[c] > 2) {
@@ -399,7 +399,7 @@ void StoreScene::knifeUpgrade(eng::Ref*) {
     const int n = hero->knife + 1;
     if (n >= 1 && n <= kLastKnife) {
         const KnifeData& next = StoreConfigData::sharedStoreConfigData()->getKnifeData(n);
-        if (pay(next.costDiamond, next.cost)) {
+        if (payOrSay(next.costDiamond, next.cost)) {
             hero->knife += 1;
             showMessage(SK::STORE_SUCCESS_UPGRADE);
         }
@@ -412,7 +412,7 @@ void StoreScene::knifeUpgrade(eng::Ref*) {
 void StoreScene::buySprint(eng::Ref*) {
     playTransitionSound();
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
-    if (pay(false, kConsumablePrice)) {
+    if (payOrSay(false, kConsumablePrice)) {
         hero->sprint = addCount(hero->sprint, 1);
         showMessage(SK::STORE_SUCCESS_BUY);
     }
@@ -424,13 +424,19 @@ void StoreScene::buySprint(eng::Ref*) {
 void StoreScene::buyProtectCover(eng::Ref*) {
     playTransitionSound();
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
-    if (pay(false, kConsumablePrice)) {
+    if (payOrSay(false, kConsumablePrice)) {
         hero->protectCover = addCount(hero->protectCover, 1);
         showMessage(SK::STORE_SUCCESS_BUY);
     }
     hero->writeData();
     setConsumables();
     setCoinAndDiamond();
+}
+
+bool StoreScene::payOrSay(bool diamonds, int cost) {
+    if (pay(diamonds, cost)) return true;
+    showMessage(diamonds ? SK::STORE_NOT_ENOUGH_DIAMOND : SK::STORE_NOT_ENOUGH_COIN);
+    return false;
 }
 
 void StoreScene::showMessage(SK::StringKey key) {

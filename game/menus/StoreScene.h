@@ -67,6 +67,8 @@ private:
     void showMessage(SK::StringKey key);
     // Takes cost from the diamonds or the coins; false (nothing taken) when they do not reach it.
     static bool pay(bool diamonds, int cost);
+    // pay(), and when the money is short the message that says so.
+    bool payOrSay(bool diamonds, int cost);
 
     eng::LabelAtlas* coinLabel_ = nullptr;
     eng::LabelAtlas* diamondLabel_ = nullptr;

@@ -315,11 +315,16 @@ TEST_F(MenuScreens, DragSnapsOneCardAndPastTheEndsSnapsBack) {
     drag({400, 200}, {400, 240});
     EXPECT_EQ(row.selected(), 1);
     frames(60);
-    // A tap on a locked centred card does nothing.
-    ASSERT_NE(row.cards()[1]->getChildByTag(kLevelLockTag), nullptr);
+    // A tap on a locked centred card opens nothing: its lock shakes, and is still again after.
+    eng::Node* lock = row.cards()[1]->getChildByTag(kLevelLockTag);
+    ASSERT_NE(lock, nullptr);
     recorder_.clear();
     tap(kCardCentre);
+    frames(3);
+    EXPECT_NE(lock->getRotation(), 0);
     settle();
+    EXPECT_EQ(lock->getRotation(), 0);
+    EXPECT_EQ(lock->getScale(), 1);
     EXPECT_NE(top<LevelSelectLayer>(), nullptr);
     EXPECT_TRUE(sounds().empty());
     EXPECT_EQ(hero()->currentLevel, 0);
@@ -435,11 +440,15 @@ TEST_F(StoreScreen, FreshProfile) {
 TEST_F(StoreScreen, ConsumablesCost1500Coins) {
     hero()->coinTotal = 1499;
     StoreScene* store = openStore();
+    // One coin short: nothing is bought, and the store says why (its message then holds the
+    // store, so the second tap does nothing either).
     tapNode(store->getBuySprintItem());
+    EXPECT_EQ(dialogueText(), gLgeValue(SK::STORE_NOT_ENOUGH_COIN));
     tapNode(store->getBuyCoverItem());
     EXPECT_EQ(hero()->coinTotal, 1499);
     EXPECT_EQ(hero()->sprint, 0);
     EXPECT_EQ(hero()->protectCover, 2);
+    closeDialogue();
     EXPECT_EQ(top<MyDialogue>(), nullptr);
 
     hero()->coinTotal = 1500;
@@ -489,6 +498,8 @@ TEST_F(StoreScreen, BuyingCharacterTwoForDiamonds) {
     EXPECT_EQ(store->characterLabel(6)->getString(), "2");
     tapNode(store->getBuyItem());  // one diamond short
     EXPECT_EQ(hero()->characterState[2], 1);
+    EXPECT_EQ(dialogueText(), gLgeValue(SK::STORE_NOT_ENOUGH_DIAMOND));
+    closeDialogue();
     EXPECT_EQ(top<MyDialogue>(), nullptr);
 
     hero()->diamondTotal = 200;

@@ -212,6 +212,15 @@ void genEffects(Out& out) {
                     {0.55f, 0.1f, 0, 0})
                .document());
   out.png("particles/blade.png", softDot(32, pal::white));
+  // Where a blade lands on an enemy: a four-pointed flash in a soft glow (drawn additively).
+  {
+    Image spark(48, 48);
+    fill(spark, circle({24, 24}, 20), radial({24, 24}, 20, withAlpha(pal::fireCore, 0.55f), withAlpha(pal::fireCore, 0)));
+    fill(spark, star({24, 24}, 23, 3.5f, 4, 0), withAlpha(pal::white, 0.95f));
+    fill(spark, star({24, 24}, 12, 2.5f, 4, 45), withAlpha(hex(0xFFF3B0), 0.8f));
+    fill(spark, circle({24, 24}, 4), pal::white);
+    out.png("particles/cutSpark.png", spark);
+  }
   const Rgba knife[7] = {{1, 1, 1, 1},        {0.35f, 0.66f, 0.99f, 1}, {0.83f, 0.24f, 0.04f, 1}, {0.32f, 0.73f, 1, 1},
                          {0.71f, 0.13f, 0.99f, 1}, {1, 0.08f, 0.08f, 1},  {0.91f, 0.77f, 0.08f, 1}};
   // particle7: the white blade's sparks.

@@ -160,6 +160,14 @@ void genSounds(Out& out) {
   auto mp3 = [&](const char* name, const Pcm& p) { out.bytes(std::string("music/") + name, encodeMp3(p, p.rate > 30000 ? 128 : 64)); };
 
   mp3("jump.mp3", fx(0.25f, [](Track& t) { t.note(V(Wave::Square, 300, 820, 0.12f, 0.5f, 4000), 0, 0.18f); }));
+  // The blade's swish as a trail starts to cut: a quick band of noise sweeping up, kept under
+  // the other effects since every stroke makes it.
+  mp3("swipe.mp3", fx(0.2f, [](Track& t) {
+        Voice w = V(Wave::Noise, 1, 1, 0.08f, 0.5f, 5200);
+        w.attack = 0.03f;
+        t.note(w, 0, 0.12f, 0, 61);
+        t.note(V(Wave::Sine, 500, 1400, 0.06f, 0.12f), 0.01f, 0.1f);
+      }, -6));
   mp3("transition.mp3", fx(0.12f, [](Track& t) {
         t.note(V(Wave::Sine, 1400, 1100, 0.03f, 0.6f), 0, 0.05f);
         t.note(V(Wave::Noise, 1, 1, 0.01f, 0.2f, 8000), 0, 0.02f, 0, 5);
