@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/content/Sprite.h"
+#include "game/SpriteObject/ActorTable.h"
 #include "game/data/DataInitial.h"
 
 // A float as an int, truncated toward zero; NaN gives 0 and values beyond the int range saturate,
@@ -33,6 +34,9 @@ public:
     // −1 not finished or finished against the hero, 0 left the play area, 3 screen clear.
     int getDeadType() const { return deadType_; }
     void setDeadType(int type) { deadType_ = type; }
+    // The sprite manager's id of a monster or an item (the hero has none).
+    ActorId getActorId() const { return actorId_; }
+    void setActorId(ActorId id) { actorId_ = id; }
 
 protected:
     int hp_ = 0;
@@ -41,4 +45,5 @@ protected:
     std::vector<BoundRadius> boundRadius_;
     bool deadState_ = false;
     int deadType_ = -1;
+    ActorId actorId_;
 };
