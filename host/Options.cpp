@@ -88,6 +88,9 @@ std::string usageText() {
            "                     no lock is checked, nothing is saved until the game saves\n"
            "  --stats            at exit, print frame time percentiles (p50, p90, p99, max)\n"
            "                     and the frames over 16.7 ms and over 700 ms\n"
+           "  --contacts WHERE   where a level's contact pass runs: thread (on the collision\n"
+           "                     thread, the window's default) or inline (on the engine thread,\n"
+           "                     the headless default); both give the same game\n"
            "  --help             this text\n";
 }
 
@@ -147,6 +150,13 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
                 return ParseResult::Error;
             }
             out.seed = n;
+        } else if (a == "--contacts") {
+            if (!value(v)) return ParseResult::Error;
+            if (v != "thread" && v != "inline") {
+                error = "--contacts needs thread or inline, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.contacts = v;
         } else if (a == "--level") {
             if (!value(v)) return ParseResult::Error;
             LevelChoice c;

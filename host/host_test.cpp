@@ -42,17 +42,20 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(o.script, cwd + "s.txt");
     EXPECT_EQ(o.dataDir + o.dump + o.screenshot, cwd + "d" + cwd + "d.json" + cwd + "s.png");
     // The player's options: the soak plan is a way of playing, so it turns the player on.
-    const char* play[] = {"kwafe", "--unhurt", "--stats", "--autoplay-soak", "--autoplay-runs", "12"};
+    const char* play[] = {"kwafe", "--unhurt", "--stats", "--autoplay-soak", "--autoplay-runs", "12",
+                          "--contacts", "thread"};
     Options p;
-    ASSERT_EQ(parseOptions(6, play, p, err), ParseResult::Run);
+    ASSERT_EQ(parseOptions(8, play, p, err), ParseResult::Run);
     EXPECT_TRUE(p.unhurt && p.stats && p.autoplay && p.autoplaySoak);
     EXPECT_EQ(p.autoplayRuns, 12);
+    EXPECT_EQ(p.contacts, "thread");
 
     const std::vector<std::vector<const char*>> bad = {
         {"kwafe", "--frames"},          {"kwafe", "--frames", "-1"},   {"kwafe", "--frames", "12x"},
         {"kwafe", "--seconds", "nan"},  {"kwafe", "--seconds", "-2"},  {"kwafe", "--seed", "1.5"},
         {"kwafe", "--dump", ""},        {"kwafe", "--window"},         {"kwafe", "--autoplay-runs", "0"},
-        {"kwafe", "--autoplay-runs", "x"}, {"kwafe", "--autoplay-runs"},
+        {"kwafe", "--autoplay-runs", "x"}, {"kwafe", "--autoplay-runs"}, {"kwafe", "--contacts", "both"},
+        {"kwafe", "--contacts"},
     };
     for (const auto& args : bad) {
         err.clear();
@@ -77,7 +80,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(parseOptions(4, help, o, err), ParseResult::Help);
     for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--assets", "--data-dir", "--script",
                             "--dump", "--screenshot", "--level", "--stats", "--unhurt", "--autoplay",
-                            "--autoplay-soak", "--autoplay-runs"})
+                            "--autoplay-soak", "--autoplay-runs", "--contacts"})
         EXPECT_NE(usageText().find(opt), std::string::npos) << opt;
 }
 
