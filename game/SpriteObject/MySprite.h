@@ -1,7 +1,7 @@
 #pragma once
 // The base of every actor that takes part in collisions (hero, monsters, items): an engine
-// sprite with hit points, a speed, collision circles and the two marks through which the
-// collision pass tells the engine thread that an actor has finished.
+// sprite with hit points, a speed, collision circles and the two marks (dead state and dead
+// type) that say an actor has finished; the contact pass's results land on them.
 #include <vector>
 
 #include "engine/content/Sprite.h"
