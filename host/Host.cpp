@@ -41,6 +41,7 @@
 #include "game/frame/LogoLayer.h"
 #include "game/frame/ToolsFun.h"
 #include "game/SpriteObject/HeroSprite.h"
+#include "game/SpriteObject/MySpriteManager.h"
 #include "game/level/LevelLayer.h"
 
 namespace host {
@@ -134,6 +135,10 @@ bool Host::setUp() {
                                       opt_.autoplayHuman ? P::Skill::Human : P::Skill::Perfect, std::uint64_t(seed));
         setDumpedPlayer(player_.get());
     }
+    // Headless, the hand-over to the collision thread and back was most of a level's wall time;
+    // the inline pass gives the same marks.
+    const bool onThread = opt_.contacts.empty() ? !opt_.headless : opt_.contacts == "thread";
+    MySpriteManager::setDefaultContactPass(onThread ? ContactPass::Thread : ContactPass::Inline);
     if (opt_.seconds) limitSeconds_ = *opt_.seconds;
     else if (opt_.headless && !opt_.frames) limitSeconds_ = kDefaultHeadlessSeconds;
 

@@ -91,6 +91,9 @@ std::string usageText() {
            "  --language L       chinese (the default) or english: the texts and the art's words\n"
            "  --stats            at exit, print frame time percentiles (p50, p90, p99, max)\n"
            "                     and the frames over 16.7 ms and over 700 ms\n"
+           "  --contacts WHERE   where a level's contact pass runs: thread (on the collision\n"
+           "                     thread, the window's default) or inline (on the engine thread,\n"
+           "                     the headless default); both give the same game\n"
            "  --help             this text\n";
 }
 
@@ -165,6 +168,13 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
                 return ParseResult::Error;
             }
             out.english = v == "english";
+        } else if (a == "--contacts") {
+            if (!value(v)) return ParseResult::Error;
+            if (v != "thread" && v != "inline") {
+                error = "--contacts needs thread or inline, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.contacts = v;
         } else if (a == "--level") {
             if (!value(v)) return ParseResult::Error;
             LevelChoice c;

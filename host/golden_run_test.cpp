@@ -146,5 +146,41 @@ TEST_F(GoldenRun, AStoryLevelPlaysTheSameAsPinned) {
     EXPECT_EQ(unplayed, "af01d089368b43f1") << "unplayed run's hash";
 }
 
+TEST_F(GoldenRun, TheThreadAndTheInlinePassGiveTheSameDumps) {
+    // The player's run of a story level, and a run without a player in which monsters reach the
+    // hero; every dump compared whole, byte for byte.
+    struct Case {
+        const char* args;
+        double until;
+    } cases[] = {
+        {"--autoplay --autoplay-runs 1 --seed 7 --seconds 80 --level story:3", 80},
+        {"--seed 11 --seconds 40 --level story:6", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        TempDir dir;
+        std::string runs[2];
+        for (int r = 0; r < 2; ++r) {
+            const std::string where = r == 0 ? "thread" : "inline";
+            const auto name = [&](const std::string& n) { return (dir / (where + "-" + n)).string(); };
+            std::vector<std::string> dumps;
+            {
+                std::ofstream script(name("s.txt"));
+                for (double t = 4; t <= c.until + 1e-9; t += 2) {
+                    dumps.push_back(name(std::to_string(dumps.size()) + ".json"));
+                    script << t << " dump " << dumps.back() << "\n";
+                }
+                for (double t = 4; t <= c.until + 1e-9; t += 0.5) script << t << " tap 400 470\n";
+            }
+            dumps.push_back(name("end.json"));
+            ASSERT_EQ(runKwafe(dir, std::string(c.args) + " --contacts " + where + " --script '" + name("s.txt") +
+                                        "' --dump '" + dumps.back() + "'", "data-" + where), 0);
+            for (const std::string& d : dumps) runs[r] += readFile(d);
+        }
+        EXPECT_NE(runs[0].find("\"monsters\": [\n"), std::string::npos);
+        EXPECT_TRUE(runs[0] == runs[1]);
+    }
+}
+
 }  // namespace
 }  // namespace host

@@ -49,7 +49,7 @@ ToolsFun::ToolsFun() {
         frames.addSpriteFramesWithFile(sheet);
 }
 
-bool ToolsFun::floatEquals(float a, float b) const {
+bool ToolsFun::floatEquals(float a, float b) {
     double d = std::fabs(a - b);  // difference in float, compared in double
     return -0.00001 < d && d < 0.00001;
 }

@@ -16,7 +16,8 @@ public:
     static void releaseTools();
 
     eng::Size getSceneSize() const { return sceneSize_; }
-    bool floatEquals(float a, float b) const;
+    // Static: the contact pass compares off the engine thread, without the singleton.
+    static bool floatEquals(float a, float b);
     float getAngleByPos(const eng::Vec2& p) const;
 
     // The lottery's widget tree, loaded at construction; the same object every call.
