@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/SpriteFrame.h"
 #include "engine/content/TextureCache.h"
 #include "engine/core/Renderer.h"
@@ -171,6 +172,10 @@ bool parseBMFont(std::string_view text, const std::string& what, BMFontConfig& o
 LabelBMFont::LabelBMFont() { anchor_ = Vec2(0.5f, 0.5f); }
 
 void LabelBMFont::purgeCachedData() { fontCache().clear(); }
+
+namespace {
+const ResetHook kResetFonts(ResetScope::Engine, reset_order::kCaches, [] { LabelBMFont::purgeCachedData(); });
+}  // namespace
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile) {
     auto* l = new LabelBMFont();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Recorder.h"
 
@@ -26,6 +27,14 @@ Audio& Audio::instance() {
     static Audio audio;
     return audio;
 }
+
+namespace {
+const ResetHook kResetAudio(ResetScope::Engine, reset_order::kPlatform, [] {
+    Audio& a = Audio::instance();
+    a.stopBackgroundMusic(true);
+    a = Audio();  // the null backend, full volume, effect ids from 1
+});
+}  // namespace
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 
 namespace eng {
 
@@ -89,6 +90,14 @@ FileUtils& FileUtils::instance() {
     }();
     return utils;
 }
+
+namespace {
+const ResetHook kResetPaths(ResetScope::Engine, reset_order::kPlatform, [] {
+    FileUtils& u = FileUtils::instance();
+    u.setAssetRoot("assets/");
+    u.setWritablePath("./");
+});
+}  // namespace
 
 void FileUtils::setAssetRoot(const std::string& dir) { assetRoot_ = withTrailingSlash(dir); }
 

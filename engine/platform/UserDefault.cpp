@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
@@ -28,6 +29,10 @@ UserDefault& UserDefault::instance() {
     static UserDefault store;
     return store;
 }
+
+namespace {
+const ResetHook kResetStore(ResetScope::Engine, reset_order::kPlatform, [] { UserDefault::instance().reset(); });
+}  // namespace
 
 void UserDefault::load() {
     if (loaded_) return;

@@ -11,6 +11,7 @@
 
 #include "engine/base/ScratchDir.h"
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 
@@ -21,15 +22,13 @@ namespace {
 class PlatformUserDefault : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = eng::FileUtils::instance().getWritablePath();
+        eng::resetEngineState();
         // A folder that does not exist yet, inside this test's own scratch folder.
         dir_ = scratch_ / "data";
         use(dir_);
-        eng::resetLogErrorCount();
     }
     void TearDown() override {
-        eng::FileUtils::instance().setWritablePath(saved_);
-        eng::UserDefault::instance().reset();
+        eng::resetEngineState();
         fs::remove_all(dir_);
     }
     static void use(const fs::path& dir) {
@@ -45,7 +44,6 @@ protected:
 
     eng::ScratchDir scratch_{"kwafe-ud"};
     fs::path dir_;
-    std::string saved_;
 };
 
 TEST_F(PlatformUserDefault, ValuesSurviveAReloadAndEverySetIsSaved) {

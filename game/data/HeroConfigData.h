@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Singleton.h"
+
 #include "game/data/StoreConfigData.h"
 
 inline constexpr int kStoryLevelCount = 8;
@@ -20,7 +22,7 @@ public:
     static HeroConfigData* sharedHeroConfigData();
     // Deletes the singleton (the application's end; tests); the next call reads the file again.
     static void releaseHeroConfigData();
-    static HeroConfigData* s_sharedHeroConfigData;
+    static eng::Singleton<HeroConfigData> s_sharedHeroConfigData;
 
     // The defaults; touches no file.
     HeroConfigData();

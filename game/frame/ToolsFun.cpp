@@ -9,7 +9,7 @@
 #include "game/frame/GlobalState.h"
 #include "game/frame/LangueFile.h"
 
-ToolsFun* ToolsFun::m_singleObject = nullptr;
+eng::Singleton<ToolsFun> ToolsFun::m_singleObject;
 
 namespace {
 // The language code is fixed: every display text comes from the Chinese table.
@@ -17,15 +17,10 @@ const char* const kLanguageCode = "CHINES";
 }  // namespace
 
 ToolsFun* ToolsFun::sharedTools() {
-    if (!m_singleObject) m_singleObject = new ToolsFun();
-    return m_singleObject;
+    return m_singleObject.get([] { return new ToolsFun(); });
 }
 
-void ToolsFun::releaseTools() {
-    if (!m_singleObject) return;
-    m_singleObject->release();
-    m_singleObject = nullptr;
-}
+void ToolsFun::releaseTools() { m_singleObject.release(); }
 
 ToolsFun::ToolsFun() {
     actionTime_ = 1.5f;

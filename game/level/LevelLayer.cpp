@@ -26,7 +26,7 @@
 #include "game/menus/MenuCommon.h"
 #include "game/menus/StoreScene.h"
 
-LevelLayer* LevelLayer::s_shared = nullptr;
+eng::CurrentInstance<LevelLayer> LevelLayer::s_shared;
 
 namespace {
 constexpr int kPauseZ = 100;
@@ -55,7 +55,7 @@ int LevelLayer::heroIdOf(int character) {
 LevelLayer* LevelLayer::create() { return eng::createAutoreleased<LevelLayer>(); }
 
 LevelLayer::LevelLayer() {
-    s_shared = this;
+    s_shared.set(this);
     if (SettingData::sharedSettingData()->musicEnabled)
         eng::Audio::instance().playBackgroundMusic("music/bkgMusic2.mp3", true);
 }
@@ -109,7 +109,7 @@ LevelLayer::~LevelLayer() {
         map_->unscheduleAllSelectors();
         map_.reset();
     }
-    if (s_shared == this) s_shared = nullptr;
+    s_shared.clear(this);
     // The actors go before the hero they aim at.
     spriteManager_.reset();
     if (hero_) {

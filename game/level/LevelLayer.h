@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 #include "game/SpriteObject/DrawLines.h"
@@ -46,7 +47,7 @@ public:
     const char* describeName() const override { return "LevelLayer"; }
 
     static LevelLayer* create();
-    static LevelLayer* sharedLevelLayer() { return s_shared; }
+    static LevelLayer* sharedLevelLayer() { return s_shared.get(); }
     LevelLayer();
     ~LevelLayer() override;
     bool init() override;
@@ -279,7 +280,7 @@ private:
     // Every item of a "createItems" group, counted as one order.
     void spawnItemGroup(const MonsterOrder& group);
 
-    static LevelLayer* s_shared;
+    static eng::CurrentInstance<LevelLayer> s_shared;
     static int s_monsterZOrder;
 
     eng::RefPtr<MapNode> map_;

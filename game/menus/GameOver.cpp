@@ -39,7 +39,7 @@ const int gLevelRewardMoney[kRewardRows * 4] = {
 };
 // clang-format on
 
-GameOver* GameOver::s_current = nullptr;
+eng::CurrentInstance<GameOver> GameOver::s_current;
 
 namespace {
 
@@ -107,14 +107,12 @@ int GameOver::portraitOf(int heroId) {
 
 GameOver* GameOver::create() { return eng::createAutoreleased<GameOver>(); }
 
-GameOver::~GameOver() {
-    if (s_current == this) s_current = nullptr;
-}
+GameOver::~GameOver() { s_current.clear(this); }
 
 bool GameOver::init() {
     if (!Layer::init()) return false;
     setKeypadEnabled(true);
-    s_current = this;
+    s_current.set(this);
     showPerformance();
     HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
     // Three stars on the seventh level open the eighth; a level already passed stays passed.
