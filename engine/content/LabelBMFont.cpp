@@ -178,13 +178,7 @@ const ResetHook kResetFonts(ResetScope::Engine, reset_order::kCaches, [] { Label
 }  // namespace
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile) {
-    auto* l = new LabelBMFont();
-    if (l->initWithString(text, fntFile)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return createAutoreleasedBy<LabelBMFont>([&](LabelBMFont& l) { return l.initWithString(text, fntFile); });
 }
 
 bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile) {

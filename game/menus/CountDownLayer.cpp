@@ -21,13 +21,7 @@ public:
 }  // namespace
 
 CountDownLayer* CountDownLayer::createWithRender(eng::RenderTexture* texture) {
-    auto* scene = new CountDownLayer();
-    if (!scene->initWithRender(texture)) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return eng::createAutoreleasedBy<CountDownLayer>([&](CountDownLayer& s) { return s.initWithRender(texture); });
 }
 
 bool CountDownLayer::initWithRender(eng::RenderTexture* texture) {
