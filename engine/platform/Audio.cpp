@@ -29,11 +29,9 @@ Audio& Audio::instance() {
 }
 
 namespace {
-const ResetHook kResetAudio(ResetScope::Engine, reset_order::kPlatform, [] {
-    Audio& a = Audio::instance();
-    a.stopBackgroundMusic(true);
-    a = Audio();  // the null backend, full volume, effect ids from 1
-});
+// The null backend, full volume, effect ids from 1. The old backend is dropped without a word:
+// it may speak to what its installer has already destroyed.
+const ResetHook kResetAudio(ResetScope::Engine, reset_order::kPlatform, [] { Audio::instance() = Audio(); });
 }  // namespace
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
