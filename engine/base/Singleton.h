@@ -54,6 +54,7 @@ public:
         else delete p;
     }
     // Installs `p` (owned from now on) in place of the current instance, which is released.
+    // Engine thread, as release().
     void reset(T* p) {
         release();
         watchForReset();
