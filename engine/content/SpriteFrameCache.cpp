@@ -1,6 +1,7 @@
 #include "engine/content/SpriteFrameCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/Plist.h"
 #include "engine/content/TextureCache.h"
 
@@ -26,6 +27,11 @@ SpriteFrameCache& SpriteFrameCache::instance() {
     static SpriteFrameCache cache;
     return cache;
 }
+
+namespace {
+const ResetHook kResetFrames(ResetScope::Engine, reset_order::kCaches,
+                             [] { SpriteFrameCache::instance().removeSpriteFrames(); });
+}  // namespace
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { addFromSheet(plist, "", nullptr); }
 

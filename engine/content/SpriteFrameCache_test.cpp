@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/content/ContentTestFixture.h"
 
 namespace eng {

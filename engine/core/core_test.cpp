@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/StateReset.h"
 #include "engine/core/Action.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Director.h"
@@ -23,7 +24,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class CoreTest : public ::testing::Test {
 protected:
-    void TearDown() override { Director::instance().reset(); }
+    void SetUp() override { eng::resetEngineState(); }
+    void TearDown() override { eng::resetEngineState(); }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) Director::instance().step(kFrame);
     }

@@ -28,10 +28,11 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
-    auto* p = new ParticleSystem();
-    p->initWithConfig(config);
-    p->autorelease();
-    return p;
+    // As with a bad file: a bad configuration gives a system that emits nothing.
+    return createAutoreleasedBy<ParticleSystem>([&](ParticleSystem& p) {
+        p.initWithConfig(config);
+        return true;
+    });
 }
 
 bool ParticleSystem::init(const std::string& plistFile) {

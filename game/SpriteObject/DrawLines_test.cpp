@@ -15,6 +15,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sdl/SdlRenderDevice.h"
 #include "game/data/HeroConfigData.h"
+#include "game/frame/GlobalState.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ struct TrailRecorder : eng::NullRenderDevice {
 class TrailTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        resetGameState();
         auto& d = eng::Director::instance();
-        d.reset();
-        eng::resetLogErrorCount();
         auto& fu = eng::FileUtils::instance();
         fu.setAssetRoot(KWAFE_BUILD_DIR "/assets");
         fu.setWritablePath(scratch_.str());
@@ -61,9 +61,8 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(eng::logErrorCount(), 0);  // every particle file the knives ask for exists
-        eng::Director::instance().reset();
+        resetGameState();
         eng::Director::instance().setRenderDevice(std::make_unique<eng::NullRenderDevice>());
-        HeroConfigData::releaseHeroConfigData();
     }
 
     // The layer's first draw paces nothing away; its second erases.

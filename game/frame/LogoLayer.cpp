@@ -2,6 +2,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/Sprite.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Director.h"
@@ -15,6 +16,8 @@ std::optional<LogoLayer::DirectLevel>& directLevel() {
     static std::optional<LogoLayer::DirectLevel> level;
     return level;
 }
+const eng::ResetHook kResetDirectLevel(eng::ResetScope::Application, eng::reset_order::kCaches,
+                                       [] { directLevel().reset(); });
 }  // namespace
 
 void LogoLayer::setDirectLevel(std::optional<DirectLevel> level) { directLevel() = level; }

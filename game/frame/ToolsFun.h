@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "engine/base/Types.h"
 #include "engine/core/Node.h"
 #include "engine/effects/UIWidget.h"
@@ -29,7 +30,7 @@ public:
     std::string getLangueValue(SK::StringKey key) const;
     void readLangueValue();
 
-    static ToolsFun* m_singleObject;
+    static eng::Singleton<ToolsFun> m_singleObject;
 
 private:
     ToolsFun();
