@@ -17,6 +17,7 @@
 #include "engine/content/TextureCache.h"
 #include "engine/core/Director.h"
 #include "engine/effects/Armature.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -66,6 +67,7 @@ Engine::~Engine() {
     eng::AnimationCache::instance().removeAllAnimations();
     eng::SpriteFrameCache::instance().removeSpriteFrames();
     eng::ArmatureDataManager::instance().removeAll();
+    eng::clearParticleConfigCache();
     eng::TextureCache::instance().removeAllTextures();
     HeroConfigData::releaseHeroConfigData();
     ToolsFun::releaseTools();

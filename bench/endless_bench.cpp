@@ -182,6 +182,7 @@ void forgetLevel() {
     eng::AnimationCache::instance().removeAllAnimations();
     eng::SpriteFrameCache::instance().removeSpriteFrames();
     eng::ArmatureDataManager::instance().removeAll();
+    eng::clearParticleConfigCache();
 }
 
 void BM_LevelEntry(benchmark::State& state) {

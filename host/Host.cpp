@@ -21,6 +21,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/effects/Armature.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBridge.h"
@@ -209,6 +210,7 @@ void Host::tearDown() {
     eng::AnimationCache::instance().removeAllAnimations();
     eng::SpriteFrameCache::instance().removeSpriteFrames();
     eng::ArmatureDataManager::instance().removeAll();
+    eng::clearParticleConfigCache();
     eng::TextureCache::instance().removeAllTextures();
     eng::Audio::instance().setBackend(nullptr);
     // Back to the null device: the SDL device goes (and with it its renderer's liveness) before

@@ -1,5 +1,6 @@
 // Particle property lists → ParticleConfig.
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/content/Plist.h"
@@ -47,6 +48,24 @@ bool loadParticleConfig(const std::string& plistFile, ParticleConfig& out) {
     if (!loadPlistFile(plistFile, root)) return false;
     return particleConfigFromPlist(root, plistFile, out);
 }
+
+namespace {
+std::unordered_map<std::string, ParticleConfig>& configCache() {
+    static std::unordered_map<std::string, ParticleConfig> cache;
+    return cache;
+}
+}  // namespace
+
+const ParticleConfig* cachedParticleConfig(const std::string& plistFile) {
+    const std::string key = FileUtils::instance().fullPathForFilename(plistFile);
+    auto& cache = configCache();
+    if (auto it = cache.find(key); it != cache.end()) return &it->second;
+    ParticleConfig c;
+    if (key.empty() || !loadParticleConfig(plistFile, c)) return nullptr;
+    return &cache.emplace(key, std::move(c)).first->second;
+}
+
+void clearParticleConfigCache() { configCache().clear(); }
 
 bool particleConfigFromPlist(const PlistValue& root, const std::string& plistFile, ParticleConfig& out) {
     if (!root.isDict()) {
