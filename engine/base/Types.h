@@ -69,7 +69,9 @@ struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color4F&) const = default;
     Color4B toBytes() const {
-        auto c = [](float v) { return uint8_t(v <= 0 ? 0 : v >= 1 ? 255 : std::lround(v * 255.0f)); };
+        // Rounds half away from zero as lround does, without the library call: the float
+        // product plus 0.5 is exact in double, so truncating it is that rounding. NaN is 0.
+        auto c = [](float v) { return uint8_t(!(v > 0) ? 0 : v >= 1 ? 255 : int(double(v * 255.0f) + 0.5)); };
         return {c(r), c(g), c(b), c(a)};
     }
 };

@@ -85,6 +85,9 @@ public:
     // An axis-aligned rectangle of one colour in scene points. A device may fill it directly
     // (far cheaper than rasterising triangles in software); by default it is two triangles.
     virtual void fillRect(const Rect& rect, Color4B color, BlendMode blend);
+    // True while whatever is drawn now is thrown away unseen. Nodes whose geometry is costly to
+    // build (particles, trails) then skip building it; what their draw decides besides stays.
+    virtual bool discardsDrawing() const { return false; }
 };
 
 // A device in front of another that gathers consecutive triangles of one texture and blend
@@ -112,6 +115,7 @@ public:
     void endTarget() override;
     void drawTriangles(const Texture2D* texture, const Vertex* vertices, size_t count, BlendMode blend) override;
     void fillRect(const Rect& rect, Color4B color, BlendMode blend) override;
+    bool discardsDrawing() const override { return target_ && target_->discardsDrawing(); }
 
 private:
     RenderDevice* target_ = nullptr;
@@ -122,8 +126,11 @@ private:
 
 // The device that draws nothing. Image sizes come from the PNG/JPEG headers, text is measured
 // with a simple metric (half the font size per ASCII character, the full size per wide one).
+// It counts the triangles it is given; particles and trails give none, as it discards them
+// (a test device that records them says it keeps what is drawn).
 class NullRenderDevice : public RenderDevice {
 public:
+    bool discardsDrawing() const override { return true; }
     DecodedImage decodeImage(const std::string& fullPath) override;
     DecodedImage renderText(const TextRequest& request) override;
     std::unique_ptr<TextureHandle> createTexture(const DecodedImage&) override { return nullptr; }

@@ -74,6 +74,8 @@ public:
     // Alpha-blended fills are SDL rectangle fills (opaque ones without blending, which gives the
     // same pixels); additive ones stay triangles.
     void fillRect(const Rect& rect, Color4B color, BlendMode blend) override;
+    // Drawing only captures, outside a capture and a render target.
+    bool discardsDrawing() const override { return drawsOnlyCaptures_ && targets_.empty(); }
 
     // SDL draw calls made so far: geometry submissions and rectangle fills.
     long geometryCalls() const { return geometryCalls_; }
