@@ -155,7 +155,7 @@ private:
 void drawQuad(RenderDevice& device, const Affine& world, const Texture2D* texture, const Vec2 corners[4],
               const Vec2 uvs[4], Color4B color, BlendMode blend = BlendMode::Alpha);
 // The same into the context's device and world, skipped when the quad lies wholly outside the
-// context's view. False when nothing was emitted.
+// context's view or the device discards what is drawn. False when nothing was emitted.
 bool drawQuad(const DrawContext& ctx, const Texture2D* texture, const Vec2 corners[4], const Vec2 uvs[4],
               Color4B color, BlendMode blend = BlendMode::Alpha);
 // The world-space box around `count` vertices.
