@@ -39,6 +39,7 @@ const std::string kAssets = std::string(KWAFE_BUILD_DIR) + "/assets";
 
 Engine::Engine(const char* name, std::unique_ptr<eng::RenderDevice> device, long seed, bool verbose)
     : scratch_(name), assets_(std::filesystem::exists(kAssets + "/ui/play.png")), quiet_(!verbose) {
+    eng::returnLargeBlocksToSystem();  // as the game's host does
     if (quiet_) {
         eng::setLogSink([](eng::LogLevel, const std::string&) {});
         eng::setLogEcho(false);

@@ -479,6 +479,7 @@ void Host::runWindow() {
 
 
 int runHost(const Options& options) {
+    eng::returnLargeBlocksToSystem();
     Host h(options);
     return h.run();
 }
