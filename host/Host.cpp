@@ -81,6 +81,7 @@ private:
     std::unique_ptr<eng::Application> app_;
     std::unique_ptr<eng::Recorder> recorder_;  // only for runs that dump their state
     std::unique_ptr<FrameStats> stats_;        // --stats: made before the first frame
+    std::unique_ptr<FrameStats> intervals_;    // --stats in the window: presented frame to frame
     eng::SdlRenderDevice* device_ = nullptr;  // owned by the director
     SDL_Window* window_ = nullptr;
     SDL_Renderer* windowRenderer_ = nullptr;
@@ -125,6 +126,7 @@ bool Host::setUp() {
     // The sounds and messages of the state dump; a plain window session keeps no history.
     if (opt_.headless || !opt_.dump.empty() || !opt_.script.empty()) recorder_ = std::make_unique<eng::Recorder>();
     if (opt_.stats) stats_ = std::make_unique<FrameStats>();
+    if (opt_.stats && !opt_.headless) intervals_ = std::make_unique<FrameStats>();
     if (opt_.autoplay) {
         player_ = std::make_unique<autoplay::Player>(opt_.autoplaySoak ? autoplay::Player::Plan::Soak
                                                                        : autoplay::Player::Plan::Levels);
@@ -188,8 +190,8 @@ bool Host::openWindow() {
         eng::logError("kwafe: cannot draw into the window: %s", SDL_GetError());
         return false;
     }
-    // The loop presents the frame itself, after its frame time is taken: under vsync presenting
-    // waits for the display, which is not the game's time.
+    // The loop presents the frame itself; the frame's time counts presenting (which, under vsync,
+    // includes waiting for the display), and --stats reports the intervals between frames too.
     auto dev = std::make_unique<eng::SdlRenderDevice>(windowRenderer_);
     device_ = dev.get();
     eng::Director::instance().setRenderDevice(std::move(dev));
@@ -247,6 +249,7 @@ int Host::run() {
     if (!opt_.screenshot.empty()) screenshot(opt_.screenshot);
     if (!opt_.dump.empty()) writeStateDump(opt_.dump);
     if (stats_) std::printf("%s\n", stats_->report().c_str());
+    if (intervals_) std::printf("%s\n", intervals_->report("frame intervals").c_str());
     tearDown();
     SDL_Quit();
     return 0;
@@ -446,8 +449,9 @@ void Host::runWindow() {
     using Clock = std::chrono::steady_clock;
     StepClock clock;
     auto last = Clock::now();
+    std::optional<Clock::time_point> lastPresented;
     while (!limitReached()) {
-        // A displayed frame's time: its events, its steps and its drawing, up to presenting.
+        // A displayed frame's time: its events, its steps, its drawing and presenting it.
         const auto start = Clock::now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
@@ -467,8 +471,11 @@ void Host::runWindow() {
         }
         device_->setDrawsOnlyCaptures(false);
         if (drawn) {
-            if (stats_) stats_->record(Clock::now() - start);
             SDL_RenderPresent(windowRenderer_);
+            const auto presented = Clock::now();
+            if (stats_) stats_->record(presented - start);
+            if (intervals_ && lastPresented) intervals_->record(presented - *lastPresented);
+            lastPresented = presented;
         }
         // Without vsync (or with nothing due) wait for the next step rather than spin.
         if (double wait = clock.untilNextStep(); wait > 0.001) SDL_Delay(Uint32(wait * 1000));
