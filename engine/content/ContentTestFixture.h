@@ -38,7 +38,7 @@ class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         oldRoot_ = FileUtils::instance().getAssetRoot();
-        FileUtils::instance().setAssetRoot(std::string(KWAFE_SOURCE_DIR) + "/engine/content/testdata");
+        FileUtils::instance().setAssetRoot(KWAFE_SOURCE_DIR "/engine/content/testdata");
         Director::instance().reset();
         TextureCache::instance().setLockStep(true);
         resetLogErrorCount();
