@@ -238,6 +238,7 @@ std::unique_ptr<eng::RenderDevice> makeDevice(int kind) {
     auto dev = std::make_unique<eng::SdlRenderDevice>(800, 480);
     if (!dev->isValid()) return nullptr;
     dev->setDrawsOnlyCaptures(kind == 1);
+    dev->setDecodesOnFirstDraw(kind == 1);
     return dev;
 }
 

@@ -123,17 +123,19 @@ nlohmann::ordered_json Player::dumpState() const {
         soak["give_ups"] = soak_.giveUps;
         soak["carousel_drags"] = soak_.drags;
         nlohmann::ordered_json rss = nlohmann::ordered_json::array(), heap = rss, textures = rss,
-                                  textureKb = rss;
+                                  textureKb = rss, decodedKb = rss;
         for (const Memory& m : entryMemory_) {
             rss.push_back(m.residentKb);
             heap.push_back(m.heapKb);
             textures.push_back(m.textures);
             textureKb.push_back(m.textureKb);
+            decodedKb.push_back(m.decodedKb);
         }
         soak["entry_rss_kb"] = rss;
         soak["entry_heap_kb"] = heap;
         soak["entry_textures"] = textures;
         soak["entry_texture_kb"] = textureKb;
+        soak["entry_decoded_kb"] = decodedKb;
         soak["errors_logged"] = eng::logErrorCount();
         j["soak"] = soak;
     }

@@ -140,8 +140,10 @@ bool Host::setUp() {
         eng::TextureCache::instance().setLockStep(true);
         auto dev = std::make_unique<eng::SdlRenderDevice>(kDesignW, kDesignH);
         if (!dev->isValid()) return false;
-        // Nobody sees the frames: only screenshots are rasterised.
+        // Nobody sees the frames: only screenshots are rasterised, and an image is decoded when
+        // one of them first needs it.
         dev->setDrawsOnlyCaptures(true);
+        dev->setDecodesOnFirstDraw(true);
         device_ = dev.get();
         eng::Director::instance().setRenderDevice(std::move(dev));
         eng::Director::instance().setFrameSize(kDesignW, kDesignH);
@@ -351,7 +353,7 @@ void Host::autoplayStep() {
     if (player_->plan() == autoplay::Player::Plan::Soak && player_->runs().size() > player_->entryMemoryCount()) {
         const eng::TextureCache& textures = eng::TextureCache::instance();
         player_->noteEntryMemory({eng::processStatusKb("VmRSS"), eng::heapInUseKb(), int(textures.textureCount()),
-                                  long(textures.textureBytes() / 1024)});
+                                  long(textures.textureBytes() / 1024), long(textures.decodedTextureBytes() / 1024)});
     }
 }
 
@@ -474,6 +476,7 @@ void Host::runWindow() {
             SDL_RenderPresent(windowRenderer_);
             const auto presented = Clock::now();
             if (stats_) stats_->record(presented - start);
+            if (presented - start > std::chrono::milliseconds(12)) fprintf(stderr, "SLOW frame %lu %.1f ms steps %d\n", eng::Director::instance().getTotalFrames(), std::chrono::duration<double,std::milli>(presented-start).count(), steps);
             if (intervals_ && lastPresented) intervals_->record(presented - *lastPresented);
             lastPresented = presented;
         }

@@ -38,11 +38,13 @@ struct DrawContext {
     bool shows(const Rect& worldBox) const { return !culls || view.intersectsRect(worldBox); }
 };
 
-// An image in memory: RGBA8, row 0 at the top. `pixels` may be empty (null device: size only).
+// An image in memory: RGBA8, row 0 at the top. `pixels` may be empty (null device: size only;
+// a device that decodes on first draw: size only, and the file in `source`).
 struct DecodedImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
+    std::string source;
     bool ok() const { return width > 0 && height > 0; }
 };
 
@@ -59,6 +61,8 @@ struct TextRequest {
 class TextureHandle {
 public:
     virtual ~TextureHandle() = default;
+    // False while the device has not decoded the image yet (it holds no pixels for it).
+    virtual bool holdsPixels() const { return true; }
 };
 
 class RenderDevice {

@@ -140,8 +140,23 @@ SdlRenderDevice::~SdlRenderDevice() {
 // --- resources -----------------------------------------------------------------------------
 
 DecodedImage SdlRenderDevice::decodeImage(const std::string& fullPath) {
-    // Runs on the loader thread: FileUtils' reads, SDL_image and surface conversion only, no
-    // renderer state.
+    // Runs on the loader thread: FileUtils' reads, the decoders and surface conversion only, no
+    // renderer state (the mode is set before any load).
+    if (!decodesOnFirstDraw_) return decodeFile(fullPath);
+    std::optional<std::string> bytes = FileUtils::instance().getFileDataAtPath(fullPath);
+    if (!bytes) return {};  // logged by FileUtils
+    DecodedImage img;
+    if (!readImageSizeFromMemory(*bytes, img.width, img.height)) return decodeFile(fullPath);  // TGA, BMP…
+    if (img.width > kMaxImageSide || img.height > kMaxImageSide) {
+        logError("SdlRenderDevice: %s is %dx%d, larger than %d pixels a side", fullPath.c_str(), img.width,
+                 img.height, kMaxImageSide);
+        return {};
+    }
+    img.source = fullPath;
+    return img;
+}
+
+DecodedImage SdlRenderDevice::decodeFile(const std::string& fullPath) {
     std::optional<std::string> bytes = FileUtils::instance().getFileDataAtPath(fullPath);
     if (!bytes) return {};  // logged by FileUtils
     if (bytes->empty() || bytes->size() > size_t(INT_MAX)) {
@@ -174,6 +189,12 @@ DecodedImage SdlRenderDevice::decodeImage(const std::string& fullPath) {
 
 std::unique_ptr<TextureHandle> SdlRenderDevice::createTexture(const DecodedImage& image) {
     if (!renderer_ || !image.ok()) return nullptr;
+    if (image.pixels.empty() && !image.source.empty()) return std::make_unique<SdlTextureHandle>(image.source, self_);
+    SDL_Texture* t = makeTexture(image);
+    return t ? std::make_unique<SdlTextureHandle>(t, self_, false) : nullptr;
+}
+
+SDL_Texture* SdlRenderDevice::makeTexture(const DecodedImage& image) {
     if (image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
         logError("SdlRenderDevice: image of %dx%d has %zu bytes of pixels", image.width, image.height,
                  image.pixels.size());
@@ -187,7 +208,17 @@ std::unique_ptr<TextureHandle> SdlRenderDevice::createTexture(const DecodedImage
     }
     SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return std::make_unique<SdlTextureHandle>(t, self_, false);
+    return t;
+}
+
+SDL_Texture* SdlRenderDevice::textureOf(SdlTextureHandle& h) {
+    if (h.texture_ || h.source_.empty()) return h.texture_;
+    const std::string source = std::move(h.source_);
+    h.source_.clear();  // tried once: a file that fails is not decoded again every frame
+    const DecodedImage img = decodeFile(source);
+    if (!img.ok()) return nullptr;  // logged
+    h.texture_ = makeTexture(img);
+    return h.texture_;
 }
 
 std::unique_ptr<TextureHandle> SdlRenderDevice::createRenderTarget(int width, int height) {
@@ -350,7 +381,8 @@ void SdlRenderDevice::drawTriangles(const Texture2D* texture, const Vertex* v, s
     if (texture) {
         SdlTextureHandle* h = handleOf(texture);
         if (!h) return;  // a texture made by another device has nothing to show here
-        tex = h->texture();
+        tex = textureOf(*h);
+        if (!tex) return;  // its image could not be decoded (logged)
         smooth = texture->isAntiAlias();
     }
     if (!pending_.empty() && (tex != pendingTexture_ || smooth != pendingSmooth_ || blend != pendingBlend_)) flush();

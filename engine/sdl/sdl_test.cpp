@@ -315,6 +315,54 @@ TEST_F(SdlDeviceTest, DamagedPngFilesAreRefused) {
     }
 }
 
+// Decoding on first draw: the size at once, the pixels when a capture first draws the image,
+// and the same picture as decoding at once. A file whose header reads but whose pixels do not
+// is logged at that draw and leaves the picture alone.
+TEST_F(SdlDeviceTest, ImagesDecodedOnFirstDrawGiveTheSamePicture) {
+    const std::string file = KWAFE_SOURCE_DIR "/engine/sdl/testdata/rgba_interlaced.png";
+    auto picture = [&](SdlRenderDevice& d, const DecodedImage& img) {
+        RefPtr<Texture2D> t(Texture2D::create(img.width, img.height, d.createTexture(img)));
+        const Vec2 corners[4] = {{10, 10}, {140, 10}, {10, 80}, {140, 80}};
+        const Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        DecodedImage shot = d.capture(200, 100, {0, 0, 60, 255}, [&] {
+            drawQuad(d, Affine(), t.get(), corners, uv, {255, 255, 255, 255});
+        });
+        return std::make_pair(t, shot);
+    };
+    const auto [eager, eagerShot] = picture(dev, dev.decodeImage(file));
+    SdlRenderDevice lazy(800, 480);
+    lazy.setDrawsOnlyCaptures(true);
+    lazy.setDecodesOnFirstDraw(true);
+    const DecodedImage sized = lazy.decodeImage(file);
+    EXPECT_EQ(sized.width, 13);
+    EXPECT_EQ(sized.height, 7);
+    EXPECT_TRUE(sized.pixels.empty());
+    RefPtr<Texture2D> undrawn(Texture2D::create(sized.width, sized.height, lazy.createTexture(sized)));
+    ASSERT_NE(undrawn->getHandle(), nullptr);
+    EXPECT_FALSE(undrawn->getHandle()->holdsPixels());
+    const auto [drawn, lazyShot] = picture(lazy, sized);
+    EXPECT_TRUE(drawn->getHandle()->holdsPixels());
+    EXPECT_TRUE(lazyShot.pixels == eagerShot.pixels);
+
+    resetLogErrorCount();
+    ScratchDir scratch("kwafe-lazy");
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() - 30);  // the header stays, the pixels go
+    const std::string cut = (scratch / "cut.png").string();
+    std::ofstream(cut, std::ios::binary) << bytes;
+    const DecodedImage cutSize = lazy.decodeImage(cut);
+    EXPECT_EQ(cutSize.width, 13);
+    EXPECT_EQ(logErrorCount(), 0);
+    const auto [broken, brokenShot] = picture(lazy, cutSize);
+    EXPECT_GE(logErrorCount(), 1);
+    EXPECT_FALSE(broken->getHandle()->holdsPixels());
+    const DecodedImage blank = lazy.capture(200, 100, {0, 0, 60, 255}, [] {});
+    ASSERT_TRUE(brokenShot.ok());
+    EXPECT_TRUE(brokenShot.pixels == blank.pixels);
+    EXPECT_FALSE(lazyShot.pixels == blank.pixels);
+}
+
 // Opens a resolved face the way the cache does not: straight from its file, to look inside it.
 struct OpenedFace {
     explicit OpenedFace(const FontFace& face) {
