@@ -7,8 +7,9 @@
 //                          renderer side by side
 //   BM_EndlessPeakFrameSpread* the same frames timed one by one (6,000 null, 1,500 SDL): p50, p99, max
 //   BM_EndlessRun/D        a minute of game time, no input: game seconds per wall second with the
-//                          null device (D 0), the SDL renderer drawing only captures as
-//                          `kwafe --headless` does (1), and drawing every frame (2)
+//                          null device (D 0), the SDL renderer drawing only captures and the
+//                          contact pass inline as `kwafe --headless` does (1), and drawing every
+//                          frame (2)
 //   BM_LevelEntry          a cold entry, split: the definition tables, the loading screen's images,
 //                          the level's build and its first frame (drawn by the SDL renderer)
 // The level's memory is measured in a process of its own: level_memory_bench.cpp.
@@ -48,7 +49,9 @@ using bench::stepUnhurt;
 // The busiest level on `deviceKind`, its trails and particle pools full and the level's own
 // spawns under way; frame() is one step of it.
 struct PeakStage {
-    explicit PeakStage(benchmark::State& state, int deviceKind) {
+    PeakStage(benchmark::State& state, int deviceKind, ContactPass pass = ContactPass::Thread)
+        : savedPass(MySpriteManager::defaultContactPass()) {
+        MySpriteManager::setDefaultContactPass(pass);
         auto device = makeDevice(deviceKind);
         if (!device) {
             state.SkipWithError("no SDL software renderer");
@@ -71,6 +74,7 @@ struct PeakStage {
     }
     ~PeakStage() {
         if (level) fingers.up();
+        MySpriteManager::setDefaultContactPass(savedPass);
     }
     bool ready() const { return level != nullptr; }
     void frame() {
@@ -89,6 +93,7 @@ struct PeakStage {
         state.counters["trail_particles"] = double(particles);
     }
 
+    ContactPass savedPass;
     std::unique_ptr<bench::Engine> engine;
     LevelLayer* level = nullptr;
     std::unique_ptr<bench::ActorLoad> load;
@@ -106,10 +111,12 @@ void runPeakFrame(benchmark::State& state, int deviceKind) {
     stage.counters(state);
 }
 
-// The same frames timed one by one (the argument: how many; 6,000 are 100 s of game time) give
-// the spread, where a mean hides the frames that miss their budget. Counters in microseconds.
+// The same frames timed one by one (the first argument: how many; 6,000 are 100 s of game time)
+// give the spread, where a mean hides the frames that miss their budget; the second says where
+// the contact pass runs (0 its thread, as in the window; 1 inline, as headless runs have it).
+// Counters in microseconds.
 void runPeakFrameSpread(benchmark::State& state, int deviceKind) {
-    PeakStage stage(state, deviceKind);
+    PeakStage stage(state, deviceKind, state.range(1) ? ContactPass::Inline : ContactPass::Thread);
     if (!stage.ready()) return;
     const int kFrames = int(state.range(0));
     std::vector<double> us;
@@ -141,10 +148,10 @@ void BM_EndlessPeakFrameSdlSoftware(benchmark::State& state) { runPeakFrame(stat
 BENCHMARK(BM_EndlessPeakFrameSdlSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EndlessPeakFrameSpreadNullDevice(benchmark::State& state) { runPeakFrameSpread(state, 0); }
-BENCHMARK(BM_EndlessPeakFrameSpreadNullDevice)->Arg(6000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EndlessPeakFrameSpreadNullDevice)->Args({6000, 0})->Args({6000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EndlessPeakFrameSpreadSdlSoftware(benchmark::State& state) { runPeakFrameSpread(state, 2); }
-BENCHMARK(BM_EndlessPeakFrameSpreadSdlSoftware)->Arg(1500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EndlessPeakFrameSpreadSdlSoftware)->Args({1500, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- simulation speed ------------------------------------------------------------------------
 
@@ -154,6 +161,13 @@ void BM_EndlessRun(benchmark::State& state) {
         state.SkipWithError("no SDL software renderer");
         return;
     }
+    // The headless device runs the contact pass inline, as `kwafe --headless` does.
+    const ContactPass savedPass = MySpriteManager::defaultContactPass();
+    MySpriteManager::setDefaultContactPass(state.range(0) == 1 ? ContactPass::Inline : ContactPass::Thread);
+    struct Restore {
+        ContactPass pass;
+        ~Restore() { MySpriteManager::setDefaultContactPass(pass); }
+    } restore{savedPass};
     bench::Engine engine("kwafe-endless-run-bench", std::move(device), 5);
     if (!engine.ready(state)) return;
     if (!bench::enterLevel(kEndless, 0, kKnife)) {
