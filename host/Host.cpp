@@ -491,7 +491,6 @@ void Host::runWindow() {
             SDL_RenderPresent(windowRenderer_);
             const auto presented = Clock::now();
             if (stats_) stats_->record(presented - start);
-            if (presented - start > std::chrono::milliseconds(12)) fprintf(stderr, "SLOW frame %lu %.1f ms steps %d\n", eng::Director::instance().getTotalFrames(), std::chrono::duration<double,std::milli>(presented-start).count(), steps);
             if (intervals_ && lastPresented) intervals_->record(presented - *lastPresented);
             lastPresented = presented;
         }
