@@ -3,7 +3,8 @@
 // renderer or a software renderer on an off-screen surface. Consecutive triangles of one texture,
 // filtering and blend mode are buffered and reach SDL as one call; colour rectangles are fills.
 // Scene points (design area, origin bottom-left) are stretched over the current output's pixels.
-// Images are read through FileUtils and decoded from memory with SDL_image; text is rasterised
+// Images are read through FileUtils and decoded from memory (PNG with stb_image, the rest with
+// SDL_image), at load or, in first-draw mode, when first drawn; text is rasterised
 // with SDL_ttf (fonts: SdlFonts.h). Only the host and the backend's tests include this header.
 #include <map>
 #include <memory>
