@@ -17,6 +17,7 @@ namespace eng {
 // A null device that keeps every triangle it is given.
 class RecordingDevice : public NullRenderDevice {
 public:
+    bool discardsDrawing() const override { return false; }
     struct Draw {
         const Texture2D* texture;
         std::vector<Vertex> vertices;

@@ -195,6 +195,16 @@ size_t TextureCache::textureBytes() const {
     return bytes;
 }
 
+size_t TextureCache::decodedTextureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, e] : textures_) {
+        const TextureHandle* h = e.texture->getHandle();
+        if (h && h->holdsPixels())
+            bytes += size_t(e.texture->getPixelsWide()) * size_t(e.texture->getPixelsHigh()) * 4;
+    }
+    return bytes;
+}
+
 void TextureCache::dumpCachedTextureInfo() const {
     for (const auto& [key, e] : textures_) {
         const Texture2D* t = e.texture.get();

@@ -122,6 +122,7 @@ TEST_F(CoreTest, WorldAndNodeSpaceRoundTrip) {
 
 // Keeps the red channel of every quad drawn: the colour layers below carry their id in it.
 struct OrderDevice : eng::NullRenderDevice {
+    bool discardsDrawing() const override { return false; }
     std::vector<int>* ids;
     void drawTriangles(const eng::Texture2D*, const eng::Vertex* v, size_t n, eng::BlendMode) override {
         if (n > 0) ids->push_back(v[0].color.r);

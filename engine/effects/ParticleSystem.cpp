@@ -36,9 +36,8 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
 }
 
 bool ParticleSystem::init(const std::string& plistFile) {
-    ParticleConfig c;
-    if (!loadParticleConfig(plistFile, c)) c = ParticleConfig{};  // emits nothing
-    return initWithConfig(c);
+    const ParticleConfig* c = cachedParticleConfig(plistFile);
+    return initWithConfig(c ? *c : ParticleConfig{});  // a bad file emits nothing
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
@@ -169,7 +168,7 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(const DrawContext& ctx) {
-    if (!ctx.device || particles_.empty()) return;
+    if (!ctx.device || particles_.empty() || ctx.device->discardsDrawing()) return;
     // Free particles live in the parent's space: undo this node's own transform.
     const Affine space = positionType_ == PositionType::Free ? ctx.world * nodeToParentTransform().inverse() : ctx.world;
     const float opacity = float(getOpacity()) / 255.0f * float(ctx.opacity) / 255.0f;

@@ -26,6 +26,7 @@ using Phase = TouchDispatcher::Phase;
 
 // Keeps the untextured premultiplied triangle lists of the last frame: the trails.
 struct TrailRecorder : eng::NullRenderDevice {
+    bool discardsDrawing() const override { return false; }
     std::vector<std::vector<eng::Vertex>> lists;
     void beginFrame(Color4B c) override {
         NullRenderDevice::beginFrame(c);

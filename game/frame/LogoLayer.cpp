@@ -51,6 +51,9 @@ void LogoLayer::loadingStart(float) {
     if (eng::SpriteFrame* frame = frames.spriteFrameByName("Tulav.png")) logo_->initWithSpriteFrame(frame);
     logo_->setOpacity(0);
     logo_->runAction(eng::FadeIn::create(1.0f));
+    // The shared sheets decode on the texture loader while the logo fades in, so the frame that
+    // makes the tools and the next screen does not wait for them.
+    for (const std::string& sheet : ToolsFun::sharedSheets()) frames.prefetchSpriteFramesWithFile(sheet);
     scheduleOnce(&LogoLayer::loadingMiddle, 1.0f);
 }
 

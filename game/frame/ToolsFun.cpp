@@ -39,9 +39,13 @@ ToolsFun::ToolsFun() {
     readLangueValue();
     gambleWidget_ = eng::widgetFromJsonFile("ui/gamebleUi_1/gamebleUi_1.json");
     auto& frames = eng::SpriteFrameCache::instance();
-    for (const char* sheet : {"ui/gameOverUI/overui.plist", "ui/store/shopUI1.plist", "ui/store/shopUI2.plist",
-                              "ui/item/itemsUi.plist"})
-        frames.addSpriteFramesWithFile(sheet);
+    for (const std::string& sheet : sharedSheets()) frames.addSpriteFramesWithFile(sheet);
+}
+
+const std::vector<std::string>& ToolsFun::sharedSheets() {
+    static const std::vector<std::string> sheets = {"ui/gameOverUI/overui.plist", "ui/store/shopUI1.plist",
+                                                    "ui/store/shopUI2.plist", "ui/item/itemsUi.plist"};
+    return sheets;
 }
 
 bool ToolsFun::floatEquals(float a, float b) {

@@ -3,6 +3,7 @@
 // widget tree, the monster action time, and two small numeric helpers.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Singleton.h"
@@ -15,6 +16,8 @@ class ToolsFun : public eng::Node {
 public:
     static ToolsFun* sharedTools();
     static void releaseTools();
+    // The frame sheets the tools load when they are made, shared by every later screen.
+    static const std::vector<std::string>& sharedSheets();
 
     eng::Size getSceneSize() const { return sceneSize_; }
     // Static: the contact pass compares off the engine thread, without the singleton.
