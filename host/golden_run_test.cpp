@@ -125,17 +125,17 @@ struct GoldenRun : ::testing::Test {
 };
 
 TEST_F(GoldenRun, AStoryLevelPlaysTheSameAsPinned) {
-    // Story level 6 with seed 11: the player passes it in 107 s of game time, cutting jets, with
-    // monsters left behind; the results screen books the pass.
+    // Story level 6 with seed 11: the player passes it in about 106 s of game time, cutting jets,
+    // with monsters left behind; the results screen books the pass.
     json last;
     int dumps = 0;
     const std::string played =
         hashRun("--autoplay --autoplay-runs 1 --seed 11 --seconds 115 --level story:6", 115, "", last, dumps);
-    EXPECT_EQ(dumps, 217);
+    EXPECT_EQ(dumps, 214);
     EXPECT_EQ(last["top"], "GameOver");
     EXPECT_EQ(last["profile"]["levelState6"], 2);
     EXPECT_GT(last["level"]["counters"]["jets_killed"].get<int>(), 0);
-    EXPECT_EQ(played, "62ffa90b0b0f461a") << "autoplay run's hash";
+    EXPECT_EQ(played, "4cd475041a546cf2") << "autoplay run's hash";
 
     // The same level without a player: contacts with the hero bring it down to the revive offer.
     std::string tips;
@@ -143,7 +143,7 @@ TEST_F(GoldenRun, AStoryLevelPlaysTheSameAsPinned) {
     const std::string unplayed = hashRun("--seed 11 --seconds 40 --level story:6", 40, tips, last, dumps);
     EXPECT_EQ(dumps, 74);
     EXPECT_EQ(last["level"]["state"], "revive_offer");
-    EXPECT_EQ(unplayed, "af01d089368b43f1") << "unplayed run's hash";
+    EXPECT_EQ(unplayed, "a86a0e08eb4f71ed") << "unplayed run's hash";
 }
 
 TEST_F(GoldenRun, TheThreadAndTheInlinePassGiveTheSameDumps) {
