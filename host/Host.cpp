@@ -23,6 +23,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/effects/Armature.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBridge.h"
@@ -41,6 +42,7 @@
 #include "game/frame/LogoLayer.h"
 #include "game/frame/ToolsFun.h"
 #include "game/SpriteObject/HeroSprite.h"
+#include "game/SpriteObject/MySpriteManager.h"
 #include "game/level/LevelLayer.h"
 
 namespace host {
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<eng::Application> app_;
     std::unique_ptr<eng::Recorder> recorder_;  // only for runs that dump their state
     std::unique_ptr<FrameStats> stats_;        // --stats: made before the first frame
+    std::unique_ptr<FrameStats> intervals_;    // --stats in the window: presented frame to frame
     eng::SdlRenderDevice* device_ = nullptr;  // owned by the director
     SDL_Window* window_ = nullptr;
     SDL_Renderer* windowRenderer_ = nullptr;
@@ -134,12 +137,17 @@ bool Host::setUp() {
     // The sounds and messages of the state dump; a plain window session keeps no history.
     if (opt_.headless || !opt_.dump.empty() || !opt_.script.empty()) recorder_ = std::make_unique<eng::Recorder>();
     if (opt_.stats) stats_ = std::make_unique<FrameStats>();
+    if (opt_.stats && !opt_.headless) intervals_ = std::make_unique<FrameStats>();
     if (opt_.autoplay) {
         using P = autoplay::Player;
         player_ = std::make_unique<P>(opt_.autoplaySoak ? P::Plan::Soak : P::Plan::Levels,
                                       opt_.autoplayHuman ? P::Skill::Human : P::Skill::Perfect, std::uint64_t(seed));
         setDumpedPlayer(player_.get());
     }
+    // Headless, the hand-over to the collision thread and back was most of a level's wall time;
+    // the inline pass gives the same marks.
+    const bool onThread = opt_.contacts.empty() ? !opt_.headless : opt_.contacts == "thread";
+    MySpriteManager::setDefaultContactPass(onThread ? ContactPass::Thread : ContactPass::Inline);
     if (opt_.seconds) limitSeconds_ = *opt_.seconds;
     else if (opt_.headless && !opt_.frames) limitSeconds_ = kDefaultHeadlessSeconds;
 
@@ -148,8 +156,10 @@ bool Host::setUp() {
         eng::TextureCache::instance().setLockStep(true);
         auto dev = std::make_unique<eng::SdlRenderDevice>(kDesignW, kDesignH);
         if (!dev->isValid()) return false;
-        // Nobody sees the frames: only screenshots are rasterised.
+        // Nobody sees the frames: only screenshots are rasterised, and an image is decoded when
+        // one of them first needs it.
         dev->setDrawsOnlyCaptures(true);
+        dev->setDecodesOnFirstDraw(true);
         device_ = dev.get();
         g_headlessDevice = device_;
         eng::Director::instance().setRenderDevice(std::move(dev));
@@ -200,8 +210,8 @@ bool Host::openWindow() {
         eng::logError("kwafe: cannot draw into the window: %s", SDL_GetError());
         return false;
     }
-    // The loop presents the frame itself, after its frame time is taken: under vsync presenting
-    // waits for the display, which is not the game's time.
+    // The loop presents the frame itself; the frame's time counts presenting (which, under vsync,
+    // includes waiting for the display), and --stats reports the intervals between frames too.
     auto dev = std::make_unique<eng::SdlRenderDevice>(windowRenderer_);
     device_ = dev.get();
     eng::Director::instance().setRenderDevice(std::move(dev));
@@ -223,6 +233,7 @@ void Host::tearDown() {
     eng::AnimationCache::instance().removeAllAnimations();
     eng::SpriteFrameCache::instance().removeSpriteFrames();
     eng::ArmatureDataManager::instance().removeAll();
+    eng::clearParticleConfigCache();
     eng::TextureCache::instance().removeAllTextures();
     eng::Audio::instance().setBackend(nullptr);
     // Back to the null device: the SDL device goes (and with it its renderer's liveness) before
@@ -259,6 +270,7 @@ int Host::run() {
     if (!opt_.screenshot.empty()) screenshot(opt_.screenshot);
     if (!opt_.dump.empty()) writeStateDump(opt_.dump);
     if (stats_) std::printf("%s\n", stats_->report().c_str());
+    if (intervals_) std::printf("%s\n", intervals_->report("frame intervals").c_str());
     tearDown();
     SDL_Quit();
     return 0;
@@ -365,7 +377,7 @@ void Host::autoplayStep() {
     if (player_->plan() == autoplay::Player::Plan::Soak && player_->runs().size() > player_->entryMemoryCount()) {
         const eng::TextureCache& textures = eng::TextureCache::instance();
         player_->noteEntryMemory({eng::processStatusKb("VmRSS"), eng::heapInUseKb(), int(textures.textureCount()),
-                                  long(textures.textureBytes() / 1024)});
+                                  long(textures.textureBytes() / 1024), long(textures.decodedTextureBytes() / 1024)});
     }
 }
 
@@ -487,8 +499,9 @@ void Host::runWindow() {
     using Clock = std::chrono::steady_clock;
     StepClock clock;
     auto last = Clock::now();
+    std::optional<Clock::time_point> lastPresented;
     while (!limitReached()) {
-        // A displayed frame's time: its events, its steps and its drawing, up to presenting.
+        // A displayed frame's time: its events, its steps, its drawing and presenting it.
         const auto start = Clock::now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) handleEvent(e);
@@ -508,8 +521,11 @@ void Host::runWindow() {
         }
         device_->setDrawsOnlyCaptures(false);
         if (drawn) {
-            if (stats_) stats_->record(Clock::now() - start);
             SDL_RenderPresent(windowRenderer_);
+            const auto presented = Clock::now();
+            if (stats_) stats_->record(presented - start);
+            if (intervals_ && lastPresented) intervals_->record(presented - *lastPresented);
+            lastPresented = presented;
         }
         // Without vsync (or with nothing due) wait for the next step rather than spin.
         if (double wait = clock.untilNextStep(); wait > 0.001) SDL_Delay(Uint32(wait * 1000));
@@ -525,6 +541,7 @@ eng::DecodedImage captureFrame(eng::Color4B clear) {
 }
 
 int runHost(const Options& options) {
+    eng::returnLargeBlocksToSystem();
     Host h(options);
     return h.run();
 }

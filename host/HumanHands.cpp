@@ -27,6 +27,14 @@ bool overlaps(const Rect& a, const Rect& b) {
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
+// How much of `who` lies inside `r`: 0 ... 1.
+float overlapShare(const Rect& r, const Rect& who) {
+    const float w = std::min(r.maxX(), who.maxX()) - std::max(r.minX(), who.minX());
+    const float h = std::min(r.maxY(), who.maxY()) - std::max(r.minY(), who.minY());
+    const float area = who.size.width * who.size.height;
+    return w > 0 && h > 0 && area > 0 ? w * h / area : 0.f;
+}
+
 // The distance from a point to a rectangle (0 inside).
 float distanceTo(const Rect& r, Vec2 p) {
     const float dx = std::max({r.minX() - p.x, 0.f, p.x - r.maxX()});
@@ -240,7 +248,7 @@ void HumanHands::planJump(const View& v) {
     const bool unhurt = h.unhurtable;
     auto score = [&](std::pair<int, int> p) {
         float s = -0.05f * float((p.first >= 0) + (p.second >= 0));
-        std::vector<char> done(movers.size(), 0);
+        std::vector<char> done(movers.size(), 0), hitOnce(movers.size(), 0);
         for (int fr = 0; fr <= kHorizon; fr += kStep) {
             const float y = airborne ? fl.at(fr, p.first, -1) : fl.at(fr, p.first, p.second);
             const Rect at = Rect(Vec2(h.pos.x, y) + heroOffset, hero.size);
@@ -258,8 +266,17 @@ void HumanHands::planJump(const View& v) {
                 }
                 if (unhurt || !overlaps(mb, at)) continue;
                 // What can be cut will likely be gone by then; what cannot will not.
-                s -= m.cuttable ? 20.f : 100.f;
-                done[i] = 1;
+                if (m.cuttable) {
+                    s -= 20.f;
+                    done[i] = 1;
+                    continue;
+                }
+                // An obstacle drawn larger than any jump clears (the burning wreck's slanted
+                // fuselage fills only half its box): a person still jumps, over as much of it
+                // as a jump can take, so every moment spent inside it counts.
+                if (!hitOnce[i]) s -= 100.f;
+                hitOnce[i] = 1;
+                s -= 10.f * overlapShare(mb, at);
             }
         }
         return s;

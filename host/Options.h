@@ -33,6 +33,9 @@ struct Options {
     bool autoplaySoak = false;            // the player follows the endurance cycle (implies autoplay)
     bool english = false;                 // --language english: English texts and art
     bool autoplayHuman = false;           // the player plays with a person's skill (implies autoplay)
+    // Where the level's contact pass runs: "thread", "inline", or "" for the face's default
+    // (inline headless, the collision thread in the window).
+    std::string contacts;
     // For callers that run the game in-process (tests): called after every headless frame's step,
     // on the engine thread, where it may read the scene or capture the frame (captureFrame()).
     std::function<void()> afterStep;

@@ -125,17 +125,17 @@ struct GoldenRun : ::testing::Test {
 };
 
 TEST_F(GoldenRun, AStoryLevelPlaysTheSameAsPinned) {
-    // Story level 6 with seed 11: the player passes it in 107 s of game time, cutting jets, with
-    // monsters left behind; the results screen books the pass.
+    // Story level 6 with seed 11: the player passes it in about 106 s of game time, cutting jets,
+    // with monsters left behind; the results screen books the pass.
     json last;
     int dumps = 0;
     const std::string played =
         hashRun("--autoplay --autoplay-runs 1 --seed 11 --seconds 115 --level story:6", 115, "", last, dumps);
-    EXPECT_EQ(dumps, 217);
+    EXPECT_EQ(dumps, 214);
     EXPECT_EQ(last["top"], "GameOver");
     EXPECT_EQ(last["profile"]["levelState6"], 2);
     EXPECT_GT(last["level"]["counters"]["jets_killed"].get<int>(), 0);
-    EXPECT_EQ(played, "62ffa90b0b0f461a") << "autoplay run's hash";
+    EXPECT_EQ(played, "4cd475041a546cf2") << "autoplay run's hash";
 
     // The same level without a player: contacts with the hero bring it down to the revive offer.
     std::string tips;
@@ -143,7 +143,43 @@ TEST_F(GoldenRun, AStoryLevelPlaysTheSameAsPinned) {
     const std::string unplayed = hashRun("--seed 11 --seconds 40 --level story:6", 40, tips, last, dumps);
     EXPECT_EQ(dumps, 74);
     EXPECT_EQ(last["level"]["state"], "revive_offer");
-    EXPECT_EQ(unplayed, "af01d089368b43f1") << "unplayed run's hash";
+    EXPECT_EQ(unplayed, "a86a0e08eb4f71ed") << "unplayed run's hash";
+}
+
+TEST_F(GoldenRun, TheThreadAndTheInlinePassGiveTheSameDumps) {
+    // The player's run of a story level, and a run without a player in which monsters reach the
+    // hero; every dump compared whole, byte for byte.
+    struct Case {
+        const char* args;
+        double until;
+    } cases[] = {
+        {"--autoplay --autoplay-runs 1 --seed 7 --seconds 80 --level story:3", 80},
+        {"--seed 11 --seconds 40 --level story:6", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        TempDir dir;
+        std::string runs[2];
+        for (int r = 0; r < 2; ++r) {
+            const std::string where = r == 0 ? "thread" : "inline";
+            const auto name = [&](const std::string& n) { return (dir / (where + "-" + n)).string(); };
+            std::vector<std::string> dumps;
+            {
+                std::ofstream script(name("s.txt"));
+                for (double t = 4; t <= c.until + 1e-9; t += 2) {
+                    dumps.push_back(name(std::to_string(dumps.size()) + ".json"));
+                    script << t << " dump " << dumps.back() << "\n";
+                }
+                for (double t = 4; t <= c.until + 1e-9; t += 0.5) script << t << " tap 400 470\n";
+            }
+            dumps.push_back(name("end.json"));
+            ASSERT_EQ(runKwafe(dir, std::string(c.args) + " --contacts " + where + " --script '" + name("s.txt") +
+                                        "' --dump '" + dumps.back() + "'", "data-" + where), 0);
+            for (const std::string& d : dumps) runs[r] += readFile(d);
+        }
+        EXPECT_NE(runs[0].find("\"monsters\": [\n"), std::string::npos);
+        EXPECT_TRUE(runs[0] == runs[1]);
+    }
 }
 
 }  // namespace

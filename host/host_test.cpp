@@ -44,12 +44,13 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(o.dataDir + o.dump + o.screenshot, cwd + "d" + cwd + "d.json" + cwd + "s.png");
     // The player's options: the soak plan is a way of playing, so it turns the player on.
     const char* play[] = {"kwafe", "--unhurt", "--stats", "--autoplay-soak", "--autoplay-runs", "12",
-                          "--language", "english"};
+                          "--language", "english", "--contacts", "thread"};
     Options p;
-    ASSERT_EQ(parseOptions(8, play, p, err), ParseResult::Run);
+    ASSERT_EQ(parseOptions(10, play, p, err), ParseResult::Run);
     EXPECT_TRUE(p.unhurt && p.stats && p.autoplay && p.autoplaySoak && p.english);
     EXPECT_FALSE(o.english);
     EXPECT_EQ(p.autoplayRuns, 12);
+    EXPECT_EQ(p.contacts, "thread");
     const char* human[] = {"kwafe", "--autoplay-skill", "human"};
     Options hp;
     ASSERT_EQ(parseOptions(3, human, hp, err), ParseResult::Run);
@@ -62,6 +63,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
         {"kwafe", "--autoplay-runs", "x"}, {"kwafe", "--autoplay-runs"}, {"kwafe", "--language", "CHINES"},
         {"kwafe", "--language"},
         {"kwafe", "--autoplay-skill", "expert"}, {"kwafe", "--autoplay-skill"},
+        {"kwafe", "--contacts", "both"}, {"kwafe", "--contacts"},
     };
     for (const auto& args : bad) {
         err.clear();
@@ -86,7 +88,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(parseOptions(4, help, o, err), ParseResult::Help);
     for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--assets", "--data-dir", "--script",
                             "--dump", "--screenshot", "--level", "--stats", "--unhurt", "--autoplay",
-                            "--autoplay-soak", "--autoplay-runs", "--autoplay-skill"})
+                            "--autoplay-soak", "--autoplay-runs", "--autoplay-skill", "--contacts", "--language"})
         EXPECT_NE(usageText().find(opt), std::string::npos) << opt;
 }
 

@@ -105,6 +105,21 @@ TEST(HumanHands, AnswersWhatItSeesOnlyAfterAReactionAndNothingOffTheScreen) {
     EXPECT_GT(starts.size(), 2u);  // the delay varies from run to run
 }
 
+TEST(HumanHands, JumpsOverAnObstacleDrawnLargerThanAnyJumpClears) {
+    // A wreck whose image no jump clears whole: the hero still jumps, and near the wreck, over
+    // as much of it as a jump takes, rather than running into it on the ground.
+    Scene wreck;
+    wreck.movers.push_back({1, 3, Rect(820, 48, 240, 150), 420, 0});
+    for (std::uint64_t seed : {0u, 1u, 2u, 3u}) {
+        const int f = play(wreck, seed, 150).firstDown(HumanHands::kJumpThumb);
+        ASSERT_GE(f, 0) << seed;
+        // The wreck's box reaches the hero's after (820 - 263) / 420 s and has passed it
+        // 0.57 s later: the press comes around that time, not long before nor once it is over.
+        EXPECT_GT(f * kFrame, (820 - 263) / 420.0 - 0.5) << seed;
+        EXPECT_LT(f * kFrame, (820 - 263) / 420.0 + 0.3) << seed;
+    }
+}
+
 TEST(HumanHands, KeepsToTwoThumbsAndItsSeedChoosesItsVariation) {
     const Scene s = busyScene(760);
     const Played a = play(s, 7, 180), b = play(s, 7, 180), c = play(s, 8, 180);
