@@ -190,6 +190,24 @@ TEST_F(Contacts, CutsKillAtExactlyZeroAndCountTheCombo) {
     EXPECT_EQ(hooks_.count("drawEx 0"), 1);
 }
 
+// A blade held on a boss lands every frame; its flash runs its course each time, so the boss
+// blinks between the flash colour and its own instead of staying dark.
+TEST_F(Contacts, ASteadyCutBlinksTheBossInsteadOfHoldingItDark) {
+    MonsterSprite* doctor = place(20, aside());
+    ASSERT_NE(doctor, nullptr);
+    ASSERT_NE(doctor->getArmature(), nullptr);
+    int dark = 0, own = 0;
+    for (int f = 0; f < 30; ++f) {
+        doctor->curTouchEffect();
+        frames(1);
+        const uint8_t r = doctor->getArmature()->getColor().r;
+        dark += r <= 150;
+        own += r == 255;
+    }
+    EXPECT_GT(dark, 5);
+    EXPECT_GT(own, 5);
+}
+
 TEST_F(Contacts, ContactsCostAHitPointAndTheTankPassesThrough) {
     const int full = hero_->getMaxHp();
     MonsterSprite* soldier = place(7, hero_->getPosition());

@@ -161,6 +161,10 @@ void MonsterSprite::addMonsterEffect() {
             s->setRotation(40);
             s->setPosition(Vec2(-30, 150) * sy);
             addLooping(s, monsterFrames("monster10_%d.png", 0, 3, 0.1f));
+            // These are the jet fighter's frames (the jet boss flies on them): on the bike they
+            // read as a whole fighter stuck to the rider. The part stays, tag and animation, but
+            // is not drawn.
+            s->setVisible(false);
         }
         break;
     case 20:
@@ -416,7 +420,10 @@ eng::Color3B MonsterSprite::flashNormalColour(int group, const eng::Node* first)
 void MonsterSprite::flash(eng::Node* node, eng::Color3B colour, float d, int tag, int group) {
     if (!node) return;
     const eng::Color3B normal = flashNormalColour(group, node);
-    node->stopActionByTag(tag);
+    // A blade held on the monster lands every frame: restarting the flash each time would keep
+    // it at the flash colour (the doctor, tinted (100, 0, 0), stayed a near-black shape). A flash
+    // runs its course, so a steady cut blinks between the flash and the monster's own colours.
+    if (node->getActionByTag(tag)) return;
     node->runAction(eng::Sequence::create(eng::TintTo::create(d, colour), eng::TintTo::create(d, normal)))->setTag(tag);
 }
 

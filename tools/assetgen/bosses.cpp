@@ -180,7 +180,16 @@ Image bossPose(int id, const std::string& movement, float frame, float scale) {
 
 void genBosses(Out& out) {
   writeRig(out, "monsters/monster20", bossRig(20));
-  writeRig(out, "monsters/monster21", bossRig(21));
+  // The game hangs the siren's armature 200 points left of and 200 above her monster's middle,
+  // where her life bar sits 30 above it: drawn round the origin she floated off the top of the
+  // screen, far from her bar. In the game's rig her root carries her 345 right and 340 down and
+  // a fifth smaller, so she hangs under her bar with her crown at it (the previews draw her
+  // round the origin still).
+  Rig siren = bossRig(21);
+  siren.bones.front().x = 345;
+  siren.bones.front().y = -340;
+  siren.bones.front().sx = siren.bones.front().sy = 0.8f;
+  writeRig(out, "monsters/monster21", siren);
 }
 
 }  // namespace ag

@@ -42,12 +42,16 @@ Image missile() {
   return img;
 }
 
+// The missile hangs its flames by their top edge 50 points above its own bottom, where its tail
+// is 4 points up: the frame's top 46 rows are empty, so the flame starts at the nozzle instead of
+// over the body.
 Image exhaust(int phase, bool core) {
-  Image img(24, 56);
+  constexpr float kNozzle = 46;
+  Image img(24, 56 + static_cast<int>(kNozzle));
   float len = 40.0f + (phase % 2) * 10 - (phase == 3 ? 6 : 0);
   Color c = core ? pal::fireCore : pal::fire;
   float wdt = core ? 5 : 9;
-  fill(img, polygon({{12 - wdt, 2}, {12 + wdt, 2}, {12, len}}), withAlpha(c, core ? 1.0f : 0.85f));
+  fill(img, polygon({{12 - wdt, kNozzle}, {12 + wdt, kNozzle}, {12, kNozzle + len}}), withAlpha(c, core ? 1.0f : 0.85f));
   return img;
 }
 
