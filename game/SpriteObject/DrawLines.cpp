@@ -37,9 +37,31 @@ float taper(float head, float least, int k, int n) {
     return float(std::clamp(w, double(least), double(head)));
 }
 
-void pushTriangle(std::vector<eng::Vertex>& out, const eng::Affine& world, Color4B colour, Vec2 a, Vec2 b, Vec2 c) {
-    for (Vec2 p : {a, b, c}) out.push_back(eng::Vertex{world.apply(p), Vec2(), colour});
+// A point of a trail with its (premultiplied) colour.
+struct Dot {
+    Vec2 p;
+    Color4B c;
+};
+
+void pushTriangle(std::vector<eng::Vertex>& out, const eng::Affine& world, Dot a, Dot b, Dot c) {
+    for (const Dot& d : {a, b, c}) out.push_back(eng::Vertex{world.apply(d.p), Vec2(), d.c});
 }
+
+// A premultiplied colour at `f` of its strength (f in [0, 1]).
+Color4B faded(Color4B c, float f) {
+    auto ch = [f](uint8_t v) { return uint8_t(std::lround(float(v) * f)); };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+// The blade's soft look, in colour only (the geometry is the trail's): each colour is full at
+// the ribbon's middle line near the head and fades towards the tail, towards the ribbon's edges
+// and, across the band, to nothing at its outer line, so the edges are feathered, not aliased.
+constexpr float kTailStrength = 0.45f;  // at the tail, of the head's
+constexpr float kEdgeStrength = 0.6f;   // the ribbon's edge, of its middle line
+constexpr float kBandStrength = 0.85f;  // the band's inner line (the ribbon's edge)
+constexpr float kTipStrength = 0.35f;
+
+float alongTrail(int k, int n) { return 1.0f - (1.0f - kTailStrength) * float(k) / float(std::max(1, n - 1)); }
 
 }  // namespace
 
@@ -230,7 +252,7 @@ void DrawLines::drawLines(const eng::DrawContext& ctx, bool mark) {
 // The ribbon: centre points C0 … C(n−1) from the head to the tail, an edge point on each side of
 // every centre point (the tail is its own edge point), and the tip ahead of the head. The band:
 // an outer point beside every edge point, offset from the edge line. Colour A fills the ribbon,
-// colour B the band, each one untextured triangle list.
+// colour B the band, each one untextured triangle list, feathered by its vertex colours.
 void DrawLines::drawLine(const eng::DrawContext& ctx, const LineStruct& line) {
     const int n = line.pointCount;
     const Vec2* p = line.points;
@@ -252,42 +274,47 @@ void DrawLines::drawLine(const eng::DrawContext& ctx, const LineStruct& line) {
 
     const eng::Affine& world = ctx.world;
     const Color4B a = style_.colourA, b = style_.colourB;
+    auto mid = [&](int k) { return Dot{centre(k), faded(a, alongTrail(k, n))}; };
+    auto rim = [&](const std::vector<Vec2>& side, int k) {
+        return Dot{side[size_t(k)], faded(a, kEdgeStrength * alongTrail(k, n))};
+    };
     inner_.clear();
     outer_.clear();
-    pushTriangle(inner_, world, a, tip, edgeA_[0], centre(0));
-    pushTriangle(inner_, world, a, tip, centre(0), edgeB_[0]);
+    const Dot tipA{tip, faded(a, kTipStrength)};
+    pushTriangle(inner_, world, tipA, rim(edgeA_, 0), mid(0));
+    pushTriangle(inner_, world, tipA, mid(0), rim(edgeB_, 0));
     for (int k = 0; k + 1 < n; ++k) {
-        const Vec2 c0 = centre(k), c1 = centre(k + 1);
         for (const std::vector<Vec2>* side : {&edgeA_, &edgeB_}) {
-            const Vec2 e0 = (*side)[size_t(k)], e1 = (*side)[size_t(k + 1)];
-            pushTriangle(inner_, world, a, c0, e0, c1);
-            pushTriangle(inner_, world, a, e0, e1, c1);
+            pushTriangle(inner_, world, mid(k), rim(*side, k), mid(k + 1));
+            pushTriangle(inner_, world, rim(*side, k), rim(*side, k + 1), mid(k + 1));
         }
     }
 
     // Outer points of each side, walking its edge line the same way; the tail again a point.
+    const Color4B none{0, 0, 0, 0};
+    const Dot tipB{tip, faded(b, kTipStrength)};
     for (int s = 0; s < 2; ++s) {
         const std::vector<Vec2>& edge = s == 0 ? edgeA_ : edgeB_;
         const float sign = s == 0 ? 1.0f : -1.0f;
-        Vec2 prevOuter;
+        auto inside = [&](int k) { return Dot{edge[size_t(k)], faded(b, kBandStrength * alongTrail(k, n))}; };
+        Dot prevOuter;
         for (int k = 0; k + 1 < n; ++k) {
             const Vec2 e0 = edge[size_t(k)], e1 = edge[size_t(k + 1)];
-            const Vec2 o0 = e0 + rightNormal(e1, e0) * (sign * taper(style_.outerWidth, style_.outerMin, k, n));
+            const Dot o0{e0 + rightNormal(e1, e0) * (sign * taper(style_.outerWidth, style_.outerMin, k, n)), none};
             if (k == 0) {
                 // The band closes against the tip on each side.
-                if (s == 0) pushTriangle(outer_, world, b, tip, o0, e0);
-                else pushTriangle(outer_, world, b, tip, e0, o0);
+                if (s == 0) pushTriangle(outer_, world, tipB, o0, inside(0));
+                else pushTriangle(outer_, world, tipB, inside(0), o0);
             } else {
-                const Vec2 pe0 = edge[size_t(k - 1)];
-                pushTriangle(outer_, world, b, pe0, prevOuter, e0);
-                pushTriangle(outer_, world, b, prevOuter, o0, e0);
+                pushTriangle(outer_, world, inside(k - 1), prevOuter, inside(k));
+                pushTriangle(outer_, world, prevOuter, o0, inside(k));
             }
             prevOuter = o0;
         }
         // The last segment runs into the tail point.
-        const Vec2 pe0 = edge[size_t(n - 2)], tail = edge[size_t(n - 1)];
-        pushTriangle(outer_, world, b, pe0, prevOuter, tail);
-        pushTriangle(outer_, world, b, prevOuter, tail, tail);
+        const Dot tail = inside(n - 1);
+        pushTriangle(outer_, world, inside(n - 2), prevOuter, tail);
+        pushTriangle(outer_, world, prevOuter, tail, tail);
     }
 
     ctx.device->drawTriangles(nullptr, inner_.data(), inner_.size(), eng::BlendMode::Premultiplied);

@@ -211,13 +211,24 @@ TEST_F(TrailTest, OneTrailIsATaperingRibbonAndBandWithATipAhead) {
     EXPECT_EQ(ribbon.size() / 3, size_t(4 * (n - 1) + 2));
     EXPECT_EQ(band.size() / 3, size_t(4 * (n - 1) + 2));
     const BladeStyle s = DrawLines::bladeStyle(0);
-    for (auto& v : ribbon) EXPECT_EQ(v.color, s.colourA);
-    for (auto& v : band) EXPECT_EQ(v.color, s.colourB);
-
     auto has = [](const std::vector<eng::Vertex>& list, Vec2 p) {
         return std::any_of(list.begin(), list.end(),
                            [&](const eng::Vertex& v) { return v.pos.distance(p) < 1e-3f; });
     };
+    // The colours feather: full on the ribbon's middle at the head, weaker at its edges, and
+    // nothing at the band's outer line (premultiplied, so every channel scales together).
+    auto colourAt = [](const std::vector<eng::Vertex>& list, Vec2 p) {
+        for (const eng::Vertex& v : list)
+            if (v.pos.distance(p) < 1e-3f) return v.color;
+        return Color4B{1, 2, 3, 4};
+    };
+    EXPECT_EQ(colourAt(ribbon, {160, 200}), s.colourA);
+    const Color4B edge = colourAt(ribbon, {160, 194});
+    EXPECT_TRUE(edge.g < s.colourA.g && edge.g > 0 && edge.r < s.colourA.r) << int(edge.g);
+    EXPECT_EQ(colourAt(band, {160, 210}), (Color4B{0, 0, 0, 0}));
+    const Color4B bandInside = colourAt(band, {160, 206});
+    EXPECT_TRUE(bandInside.r > 128 && bandInside.r < s.colourB.r) << int(bandInside.r);
+    EXPECT_LT(colourAt(ribbon, {120, 200}).g, s.colourA.g);  // weaker towards the tail
     // The tip, 18 ahead of the head in the direction of the last segment.
     EXPECT_TRUE(has(ribbon, {178, 200}));
     EXPECT_TRUE(has(band, {178, 200}));
@@ -259,15 +270,25 @@ TEST_F(TrailTest, EachKnifeHasItsColoursWidthsAndParticles) {
         swipe(1, {100, 300}, {10, 0}, 15, false);
         step();
         ASSERT_EQ(recorder->lists.size(), 2u);
+        // The style's colours at full strength on the ribbon (its middle at the head), the band's
+        // at most 0.85 of its own; every vertex a fading of them.
         float inner = 0, outer = 0;
+        Color4B ribbonMax{0, 0, 0, 0}, bandMax{0, 0, 0, 0};
+        auto widen = [](Color4B& m, Color4B v) {
+            m = {std::max(m.r, v.r), std::max(m.g, v.g), std::max(m.b, v.b), std::max(m.a, v.a)};
+        };
         for (auto& v : recorder->lists[0]) {
             inner = std::max(inner, std::fabs(v.pos.y - 300));
-            EXPECT_EQ(v.color, c.a);
+            widen(ribbonMax, v.color);
         }
         for (auto& v : recorder->lists[1]) {
             outer = std::max(outer, std::fabs(v.pos.y - 300));
-            EXPECT_EQ(v.color, c.b);
+            widen(bandMax, v.color);
         }
+        EXPECT_EQ(ribbonMax, c.a);
+        EXPECT_NEAR(bandMax.r, c.b.r * 0.85, 1);
+        EXPECT_NEAR(bandMax.b, c.b.b * 0.85, 1);
+        EXPECT_NEAR(bandMax.a, c.b.a * 0.85, 1);
         EXPECT_NEAR(inner, c.inner, 1e-4);
         EXPECT_NEAR(outer - inner, c.outer, 1e-4);
         touch(Phase::Ended, {{1, {250, 300}}});
@@ -310,7 +331,8 @@ TEST_F(TrailTest, MoreThanFiveFingersGetNoTrail) {
     EXPECT_TRUE(layer->getLines().empty());
 }
 
-// Knife 0's colours carry alpha 0: the trail must still show, added over what lies below.
+// Knife 0's colours carry alpha 0: the trail must still show, added over what lies below; and
+// its edges are soft.
 TEST(TrailPixels, AKnifeZeroTrailIsVisibleAndAnOpaqueOneCovers) {
     struct Case {
         int knife;
@@ -347,10 +369,16 @@ TEST(TrailPixels, AKnifeZeroTrailIsVisibleAndAnOpaqueOneCovers) {
             const uint8_t* p = img.pixels.data() + (size_t(img.height - 1 - y) * size_t(img.width) + size_t(x)) * 4;
             return Color4B{p[0], p[1], p[2], p[3]};
         };
-        // Near the head: ribbon 6 (knife 0) or 4 (knife 2) to each side, the band beyond.
-        EXPECT_EQ(at(230, 202), c.ribbon);
-        EXPECT_EQ(at(230, 197), c.ribbon);
-        EXPECT_EQ(at(230, c.knife == 0 ? 208 : 209), c.band);
+        // Near the head: ribbon 6 (knife 0) or 4 (knife 2) to each side, the band beyond. The
+        // middle shows the ribbon's colour at about the strength it has there (0.93); the band
+        // fades out towards its outer line; beyond it nothing is drawn.
+        auto near = [](Color4B got, Color4B want, float f) {
+            return std::abs(got.r - want.r * f) <= 14 && std::abs(got.g - want.g * f) <= 14 && std::abs(got.b - want.b * f) <= 14;
+        };
+        EXPECT_TRUE(near(at(230, 200), c.ribbon, 0.93f));
+        const Color4B inBand = at(230, c.knife == 0 ? 207 : 206), outBand = at(230, c.knife == 0 ? 209 : 211);
+        EXPECT_GT(inBand.r + inBand.g + inBand.b, outBand.r + outBand.g + outBand.b);
+        EXPECT_GT(inBand.r + inBand.g + inBand.b, 60);
         EXPECT_EQ(at(230, 230), (Color4B{0, 0, 0, 255}));
         d.reset();
         d.setRenderDevice(std::make_unique<eng::NullRenderDevice>());
