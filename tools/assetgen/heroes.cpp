@@ -83,27 +83,74 @@ Image hairPart(int hero) {
   return img;
 }
 
+// Each heroine dresses her own way, so that the four in the store are four people, not one
+// figure in four colours: 1 a sailor dress, 2 a jumpsuit with shorts, 3 a long split coat,
+// 4 a hoodie with shorts (5, the level-1 guest, keeps the dress).
 Image bodyPart(int hero) {
   Image img(96, 124);
-  Color out = pal::heroOutfit[hero], outD = darken(out, 0.3f);
-  // Skirt, torso, collar, belt.
-  inked(img, polygon({{26, 60}, {70, 60}, {92, 116}, {48, 122}, {4, 116}}), linear({0, 60}, out, {0, 120}, outD), pal::ink, 3);
-  for (int i = 0; i < 4; ++i) stroke(img, capsule({34.0f + i * 10, 70}, {24.0f + i * 16, 114}, 0.1f), 2, withAlpha(outD, 0.9f));
-  inked(img, rrect(24, 10, 72, 70, 14), linear({0, 10}, lighten(out, 0.35f), {0, 70}, out), pal::ink, 3);
-  inked(img, polygon({{34, 8}, {62, 8}, {48, 30}}), pal::white, pal::ink, 2);
-  inked(img, rrect(22, 58, 74, 68, 3), pal::ink, pal::ink, 1);
-  fill(img, rrect(44, 59, 52, 67, 1), pal::gold);
+  Color out = pal::heroOutfit[hero], outD = darken(out, 0.3f), outL = lighten(out, 0.35f);
+  if (hero == 2) {
+    // Jumpsuit: fitted top with a zip, a wide belt, shorts.
+    inked(img, polygon({{20, 62}, {76, 62}, {82, 98}, {52, 100}, {48, 90}, {44, 100}, {14, 98}}), linear({0, 62}, out, {0, 100}, outD), pal::ink, 3);
+    inked(img, rrect(22, 8, 74, 68, 12), linear({0, 8}, outL, {0, 68}, out), pal::ink, 3);
+    stroke(img, capsule({48, 14}, {48, 62}, 0.1f), 2.5f, outD);
+    inked(img, rrect(18, 56, 78, 68, 3), hex(0x2A2740), pal::ink, 1.5f);
+    inked(img, rrect(42, 57, 54, 67, 2), pal::metalLight, pal::ink, 1);
+    inked(img, polygon({{30, 8}, {66, 8}, {60, 18}, {36, 18}}), outD, pal::ink, 2);
+  } else if (hero == 3) {
+    // Long coat, split at the front, with a high collar and a row of buttons.
+    inked(img, polygon({{22, 20}, {74, 20}, {94, 122}, {54, 118}, {48, 80}, {42, 118}, {2, 122}}), linear({0, 20}, out, {0, 122}, outD), pal::ink, 3);
+    inked(img, rrect(24, 10, 72, 66, 12), linear({0, 10}, outL, {0, 66}, out), pal::ink, 3);
+    inked(img, polygon({{28, 2}, {40, 16}, {48, 12}, {56, 16}, {68, 2}, {66, 22}, {30, 22}}), outD, pal::ink, 2);
+    for (int i = 0; i < 4; ++i) fill(img, circle({56, 30.0f + i * 12}, 3), pal::gold);
+    inked(img, rrect(22, 60, 74, 66, 2), outD, pal::ink, 1);
+  } else if (hero == 4) {
+    // Hoodie with a front pocket and the hood behind the neck, over shorts.
+    inked(img, rrect(20, 70, 76, 98, 6), linear({0, 70}, hex(0x3B4A7A), {0, 98}, hex(0x263256)), pal::ink, 3);
+    inked(img, ellipse({48, 12}, 26, 10), outD, pal::ink, 2.5f);
+    inked(img, rrect(16, 8, 80, 78, 18), linear({0, 8}, outL, {0, 78}, out), pal::ink, 3);
+    inked(img, rrect(28, 48, 68, 70, 8), darken(out, 0.12f), pal::ink, 2);
+    stroke(img, capsule({40, 14}, {38, 36}, 0.1f), 2, pal::white);
+    stroke(img, capsule({56, 14}, {58, 36}, 0.1f), 2, pal::white);
+  } else {
+    // Sailor dress: skirt, torso, collar, belt.
+    inked(img, polygon({{26, 60}, {70, 60}, {92, 116}, {48, 122}, {4, 116}}), linear({0, 60}, out, {0, 120}, outD), pal::ink, 3);
+    for (int i = 0; i < 4; ++i) stroke(img, capsule({34.0f + i * 10, 70}, {24.0f + i * 16, 114}, 0.1f), 2, withAlpha(outD, 0.9f));
+    inked(img, rrect(24, 10, 72, 70, 14), linear({0, 10}, outL, {0, 70}, out), pal::ink, 3);
+    inked(img, polygon({{34, 8}, {62, 8}, {48, 30}}), pal::white, pal::ink, 2);
+    inked(img, rrect(22, 58, 74, 68, 3), pal::ink, pal::ink, 1);
+    fill(img, rrect(44, 59, 52, 67, 1), pal::gold);
+  }
   fill(img, ellipse({36, 26}, 6, 12), withAlpha(pal::white, 0.3f));
   return img;
 }
 
+// Legs by outfit: stockings and boots with the dress, tall boots with the jumpsuit, trousers and
+// shoes under the coat, bare legs and sneakers with the hoodie.
 Image legPart(int hero, bool back) {
   Image img(34, 126);
+  const Color skin = back ? darken(pal::skin, 0.15f) : pal::skin;
   Color sock = back ? darken(pal::ink, 0.0f) : hex(0x2A2740);
   Color boot = darken(pal::heroOutfit[hero], back ? 0.45f : 0.3f);
-  inked(img, capsule({17, 10}, {17, 96}, 10), linear({0, 0}, back ? darken(pal::skin, 0.15f) : pal::skin, {0, 40}, sock), pal::ink, 2.5f);
-  fill(img, rrect(8, 40, 26, 96, 6), sock);
-  inked(img, unite(rrect(6, 84, 28, 112, 6), rrect(6, 100, 33, 120, 6)), linear({0, 84}, lighten(boot, 0.2f), {0, 120}, boot), pal::ink, 2.5f);
+  float sockTop = 40, bootTop = 84;
+  if (hero == 2) {
+    bootTop = 50;
+    boot = back ? hex(0x1E1C2E) : hex(0x2E2A44);
+  } else if (hero == 3) {
+    sock = darken(pal::heroOutfit[3], back ? 0.55f : 0.4f);
+    sockTop = 8;
+    boot = back ? hex(0x1E1C2E) : hex(0x3A2F2A);
+    bootTop = 100;
+  } else if (hero == 4) {
+    sock = back ? hex(0xC8CCD8) : pal::white;
+    sockTop = 78;
+    boot = back ? hex(0xB0B6C6) : hex(0xE8ECF4);
+    bootTop = 94;
+  }
+  inked(img, capsule({17, 10}, {17, 96}, 10), linear({0, 0}, skin, {0, sockTop}, sock), pal::ink, 2.5f);
+  fill(img, rrect(8, sockTop, 26, 96, 6), sock);
+  inked(img, unite(rrect(6, bootTop, 28, 112, 6), rrect(6, 100, 33, 120, 6)), linear({0, bootTop}, lighten(boot, 0.2f), {0, 120}, boot), pal::ink, 2.5f);
+  if (hero == 4) stroke(img, capsule({8, 110}, {32, 110}, 0.1f), 2, hex(0xFF8A2B));
   return img;
 }
 
