@@ -249,8 +249,33 @@ void SdlRenderDevice::beginFrame(Color4B clear) {
     targets_.clear();
     if (drawsOnlyCaptures_) return;
     SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
     updateOutputSize();
-    clearTo(clear);
+    if (!letterboxed_) {
+        clearTo(clear);
+        return;
+    }
+    clearTo(bars_);
+    const Rect fit = letterboxRect(Size(float(outW_), float(outH_)), Director::instance().getWinSize());
+    const int x = int(std::lround(fit.origin.x)), y = int(std::lround(fit.origin.y));
+    frameViewport_[0] = x;
+    frameViewport_[1] = y;
+    frameViewport_[2] = std::max(1, int(std::lround(fit.maxX())) - x);
+    frameViewport_[3] = std::max(1, int(std::lround(fit.maxY())) - y);
+    outW_ = frameViewport_[2];
+    outH_ = frameViewport_[3];
+    restoreFrameViewport();
+    // A clear ignores the viewport; a fill keeps to it.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderDevice::restoreFrameViewport() {
+    if (!letterboxed_) return;
+    const SDL_Rect vp{frameViewport_[0], frameViewport_[1], frameViewport_[2], frameViewport_[3]};
+    SDL_RenderSetViewport(renderer_, &vp);
 }
 
 void SdlRenderDevice::endFrame() {
@@ -290,6 +315,7 @@ void SdlRenderDevice::endTarget() {
     flush();
     targets_.pop_back();
     SDL_SetRenderTarget(renderer_, targets_.empty() ? nullptr : targets_.back().texture);
+    if (targets_.empty()) restoreFrameViewport();
 }
 
 void SdlRenderDevice::drawTriangles(const Texture2D* texture, const Vertex* v, size_t count, BlendMode blend) {
@@ -461,6 +487,7 @@ DecodedImage SdlRenderDevice::endCapture() {
     while (!targets_.empty() && targets_.back().texture != captureTexture_) targets_.pop_back();
     if (!targets_.empty()) targets_.pop_back();
     SDL_SetRenderTarget(renderer_, targets_.empty() ? nullptr : targets_.back().texture);
+    if (targets_.empty()) restoreFrameViewport();
     return img;
 }
 

@@ -59,6 +59,12 @@ public:
     // so they cost the scene's visit alone; a capture draws the whole scene afresh, so its
     // picture is the same. readPixels() of the frame output is then meaningless.
     void setDrawsOnlyCaptures(bool on) { drawsOnlyCaptures_ = on; }
+    // Frames keep the design area's aspect: it is fitted into the output (letterboxRect), the
+    // rest filled with `bars`. Render targets and captures are not affected.
+    void setLetterboxed(bool on, Color4B bars = Color4B{0, 0, 0, 255}) {
+        letterboxed_ = on;
+        bars_ = bars;
+    }
 
     DecodedImage decodeImage(const std::string& fullPath) override;
     DecodedImage renderText(const TextRequest& request) override;
@@ -106,11 +112,16 @@ private:
     DecodedImage endCapture();
     void updateOutputSize();
     void clearTo(Color4B c);
+    // Back on the frame output (no render target): the letterbox's viewport again.
+    void restoreFrameViewport();
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // owned, off-screen mode only
     bool ownsRenderer_ = false;
     bool drawsOnlyCaptures_ = false;
+    bool letterboxed_ = false;
+    Color4B bars_{0, 0, 0, 255};
+    int frameViewport_[4] = {0, 0, 0, 0};  // x, y, w, h in output pixels while letterboxed
     bool software_ = false;
     int premultipliedMode_ = 0;  // SDL_BlendMode for Premultiplied, 0 (NONE) when unsupported
     std::shared_ptr<SdlRenderDevice*> self_ = std::make_shared<SdlRenderDevice*>(this);
