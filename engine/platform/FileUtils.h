@@ -9,6 +9,7 @@
 // state of their own and may run on any thread, such as the texture loader. setAssetRoot and
 // setWritablePath are for start-up (and test set-up), before any other thread reads.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,5 +51,10 @@ private:
 // The one exception is a failed directory fsync: the new file is already in place, but since it
 // may not survive a crash, false is returned (logged) all the same.
 bool writeFileAtomically(const std::string& path, const std::string& data);
+
+// Called on the writing thread after every writeFileAtomically that succeeded, with its path: a
+// platform whose files stay in memory until it commits them (the web build's IndexedDB) commits
+// them at once, so a save is kept even if the page closes right after it. None by default.
+void setCommitHook(std::function<void(const std::string& path)> hook);
 
 }  // namespace eng
