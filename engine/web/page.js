@@ -1,0 +1,152 @@
+// The web backend's page side, run before the program (emcc --pre-js): the host's options from
+// the URL, the saves folder in IndexedDB, the phone's screen (portrait, full screen, the back
+// gesture, a hidden page) and the functions a test reads the game through (window.kwafe).
+/* global Module, FS, IDBFS, addRunDependency, removeRunDependency, UTF8ToString */
+
+// ?level=story:1&seed=3&unhurt -> --level story:1 --seed 3 --unhurt
+Module.arguments = (function () {
+  const args = [];
+  new URLSearchParams(location.search).forEach(function (value, key) {
+    if (!/^[a-z][a-z-]*$/.test(key)) return;
+    args.push('--' + key);
+    if (value !== '') args.push(value);
+  });
+  return args;
+})();
+
+Module.kwafePage = (function () {
+  const page = {
+    storageKept: false,
+    syncing: false,
+    again: false,
+    commits: 0,      // syncs finished
+    paused: { hidden: document.hidden, portrait: false },
+  };
+
+  page.message = function (text) {
+    const box = document.getElementById('message');
+    if (!box) return;
+    box.textContent = text;
+    box.hidden = !text;
+  };
+
+  // One sync at a time; saves made while one runs start another when it ends, so IndexedDB ends
+  // with the last of them.
+  page.commit = function () {
+    if (!page.storageKept) return;
+    if (page.syncing) {
+      page.again = true;
+      return;
+    }
+    page.syncing = true;
+    FS.syncfs(false, function (err) {
+      page.syncing = false;
+      page.commits++;
+      if (err) console.error('kwafe: saving to IndexedDB failed: ' + err);
+      if (page.again) {
+        page.again = false;
+        page.commit();
+      }
+    });
+  };
+  page.idle = function () { return !page.syncing && !page.again; };
+
+  // The saves folder is read from IndexedDB before main() runs. A browser that refuses storage
+  // (private mode) plays on from memory, saying so.
+  function mountStorage() {
+    FS.mkdir('/data');
+    let failed = function (why) {
+      console.warn('kwafe: no IndexedDB (' + why + '): progress will not be kept');
+      try { FS.unmount('/data'); } catch (e) { /* not mounted */ }
+      page.storageKept = false;
+      page.message('This browser keeps no storage for this page (private mode?): your progress will not be kept.');
+      removeRunDependency('kwafe-storage');
+    };
+    addRunDependency('kwafe-storage');
+    try {
+      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('indexedDB is not available');
+      FS.mount(IDBFS, {}, '/data');
+      FS.syncfs(true, function (err) {
+        if (err) return failed(err && err.message ? err.message : err);
+        page.storageKept = true;
+        removeRunDependency('kwafe-storage');
+      });
+    } catch (e) {
+      failed(e && e.message ? e.message : e);
+    }
+  }
+  Module.preRun = (Module.preRun || []).concat([mountStorage]);
+
+  // --- the screen --------------------------------------------------------------------------
+  function call(name, arg) {
+    if (Module.calledRun && Module['_' + name]) Module['_' + name](arg);
+  }
+  function audio(on) {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (!ctx) return;
+    if (on && ctx.state === 'suspended') ctx.resume();
+    if (!on && ctx.state === 'running') ctx.suspend();
+  }
+  page.applyPause = function () {
+    const off = page.paused.hidden || page.paused.portrait;
+    call('kwafe_set_background', off ? 1 : 0);
+    audio(!off);
+  };
+  function checkOrientation() {
+    const portrait = window.innerHeight > window.innerWidth;
+    const turn = document.getElementById('turn');
+    if (turn) turn.hidden = !portrait;
+    if (portrait !== page.paused.portrait) {
+      page.paused.portrait = portrait;
+      page.applyPause();
+    }
+  }
+  window.addEventListener('resize', checkOrientation);
+  window.addEventListener('orientationchange', checkOrientation);
+  document.addEventListener('visibilitychange', function () {
+    page.paused.hidden = document.hidden;
+    page.applyPause();
+  });
+  // The first touch asks for the whole screen, turned sideways, where the browser allows it.
+  let askedFullscreen = false;
+  function askFullscreen() {
+    if (askedFullscreen) return;
+    askedFullscreen = true;
+    const root = document.documentElement;
+    const done = function () {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
+    };
+    if (root.requestFullscreen && !document.fullscreenElement) root.requestFullscreen({ navigationUI: 'hide' }).then(done, function () {});
+    else done();
+  }
+  window.addEventListener('pointerup', askFullscreen, { capture: true });
+  window.addEventListener('touchend', askFullscreen, { capture: true });
+  // The browser's back (button or gesture) is the game's back key: one history entry is kept
+  // for it to use up, and put back each time.
+  function armBack() { history.pushState({ kwafe: true }, ''); }
+  window.addEventListener('popstate', function () {
+    call('kwafe_back', 0);
+    armBack();
+  });
+  Module.postRun = (Module.postRun || []).concat([function () {
+    armBack();
+    checkOrientation();
+    page.applyPause();
+  }]);
+
+  // --- what a test (or a curious player) reads -----------------------------------------------
+  function json(fn) {
+    if (!Module.calledRun) return null;
+    return JSON.parse(UTF8ToString(Module['_' + fn]()));
+  }
+  window.kwafe = {
+    ready: function () { return !!Module.calledRun; },
+    dump: function () { return json('kwafe_state_dump'); },
+    frameStats: function () { return json('kwafe_frame_stats'); },
+    resetFrameStats: function () { call('kwafe_reset_frame_stats', 0); },
+    storageKept: function () { return page.storageKept; },
+    storageIdle: page.idle,
+    commits: function () { return page.commits; },
+  };
+  return page;
+})();
