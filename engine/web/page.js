@@ -30,10 +30,27 @@ Module.kwafePage = (function () {
     box.hidden = !text;
   };
 
-  // One sync at a time; saves made while one runs start another when it ends, so IndexedDB ends
-  // with the last of them.
-  page.commit = function () {
+  // The file just saved goes into IndexedDB in a transaction of its own, committed in this very
+  // turn of the event loop: a page closed right after a purchase has already sent it. (The same
+  // entry IDBFS makes, so its syncs and reads agree with it.)
+  function putNow(path) {
+    const db = IDBFS.dbs && IDBFS.dbs['/data'];
+    if (!db) return;
+    try {
+      const stat = FS.stat(path);
+      const tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      tx.objectStore(IDBFS.DB_STORE_NAME).put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+      if (tx.commit) tx.commit();
+    } catch (e) {
+      console.warn('kwafe: could not store ' + path + ' at once (' + e + '); the next sync will');
+    }
+  }
+
+  // Then a whole sync (the backup, removed files), one at a time: saves made while one runs start
+  // another when it ends, so IndexedDB ends with the last of them.
+  page.commit = function (path) {
     if (!page.storageKept) return;
+    if (path) putNow(path);
     if (page.syncing) {
       page.again = true;
       return;
