@@ -1,11 +1,13 @@
-// The collision thread's cost, side by side: a pass over 40 monsters and 50 items against the
-// hero, either re-run every 30 µs by a free-running loop (how the game was first described) or
-// made once per 1/60 s frame, started and waited for by the engine thread (how the manager paces
-// it). Both run at real-time pacing for half a second of game time per iteration; reported per
-// second of game time: wake-ups of the collision thread and the CPU time it burns (the process's
-// CPU time minus the engine thread's, which only sleeps and hands over).
+// The contact pass's cost, side by side: a pass over 40 monsters and 50 items against the hero,
+// either re-run every 30 µs by a free-running loop (how the game was first described), or made
+// once per 1/60 s frame from a snapshot the engine thread takes, on the collision thread (the
+// window, the phone) or inline on the engine thread (headless runs). All run at real-time pacing
+// for half a second of game time per iteration; reported per second of game time: wake-ups of the
+// collision thread, the CPU time it burns (the process's CPU time minus the engine thread's), and
+// the engine thread's CPU time in the pass's calls (snapshot, hand-over, marks; inline, the pass).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -46,9 +48,11 @@ struct Stage {
     }
 };
 
-void report(benchmark::State& state, double wakeups, double cpu, double seconds) {
+void report(benchmark::State& state, double wakeups, double cpu, double seconds, double engine = 0) {
     state.counters["wakeups_per_s"] = wakeups / seconds;
-    state.counters["cpu_ms_per_s"] = cpu * 1000 / seconds;
+    // The difference of two clocks: with no other thread at work it is noise around 0.
+    state.counters["cpu_ms_per_s"] = std::max(0.0, cpu) * 1000 / seconds;
+    state.counters["engine_ms_per_s"] = engine * 1000 / seconds;
 }
 
 // The free-running loop: a pass, then a 30 µs sleep, for as long as the level runs.
@@ -77,12 +81,14 @@ void BM_CollisionLoop30us(benchmark::State& state) {
 }
 BENCHMARK(BM_CollisionLoop30us)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The paced thread: one pass per frame, handed over and waited for by the engine thread.
-void BM_CollisionPerFrame(benchmark::State& state) {
+// One pass per frame, begun before drawing and finished after it, as the draw hooks make it.
+void collisionPerFrame(benchmark::State& state, ContactPass where) {
+    const ContactPass saved = MySpriteManager::defaultContactPass();
+    MySpriteManager::setDefaultContactPass(where);
     Stage stage;
     stage.manager->spriteCollisiion();
     const int frames = int(kGameSeconds * 60);
-    double wakeups = 0, cpu = 0, seconds = 0;
+    double wakeups = 0, cpu = 0, engine = 0, seconds = 0;
     for (auto _ : state) {
         const unsigned long passes0 = stage.manager->getPassCount();
         const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -90,16 +96,27 @@ void BM_CollisionPerFrame(benchmark::State& state) {
         for (int f = 0; f < frames; ++f) {
             next += kFrame;
             std::this_thread::sleep_until(next);
+            const double e0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             stage.manager->beginCollisionPass();
             stage.manager->finishCollisionPass();
+            engine += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - e0;
         }
         cpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
-        wakeups += double(stage.manager->getPassCount() - passes0);
+        if (where == ContactPass::Thread) wakeups += double(stage.manager->getPassCount() - passes0);
         seconds += double(frames) / 60;
     }
-    report(state, wakeups, cpu, seconds);
+    report(state, wakeups, cpu, seconds, engine);
+    stage.manager->setThreadState(THREAD_STOP);
+    MySpriteManager::setDefaultContactPass(saved);
 }
+
+// On the collision thread: handed over and waited for by the engine thread.
+void BM_CollisionPerFrame(benchmark::State& state) { collisionPerFrame(state, ContactPass::Thread); }
 BENCHMARK(BM_CollisionPerFrame)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Inline on the engine thread: no thread, no hand-over.
+void BM_CollisionInline(benchmark::State& state) { collisionPerFrame(state, ContactPass::Inline); }
+BENCHMARK(BM_CollisionInline)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

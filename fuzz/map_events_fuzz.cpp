@@ -1,8 +1,11 @@
 // Level tracks: any text read as a TMX map and, when it was accepted, its "object1" read as the
 // level's events against small definition tables. The events that survive are sorted, fall due
-// somewhere on the track, and name only ids the tables hold.
+// somewhere on the track, name only ids the tables hold, write every number as the whole decimal
+// the game reads, and ask their actions only for what the game can play to its end.
 #include <cstddef>
+#include <charconv>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/effects/TMXTiledMap.h"
@@ -28,6 +31,46 @@ bool hasMonster(int id) {
     return false;
 }
 
+// The text as a whole decimal int (spaces around it and a '+' allowed), or false.
+bool strictInt(std::string_view s, int& out) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Every number the game reads from the event is written as the value it reads.
+void checkNumbers(const LevelEvent& e) {
+    for (const char* key : {"x", "y"}) {
+        const std::string* v = e.find(key);
+        int n = 0;
+        FUZZ_CHECK(!v || strictInt(*v, n));
+    }
+    for (const char* key : kLevelEventIntKeys) {
+        const std::string* v = e.find(key);
+        int n = 0;
+        if (!v) continue;
+        FUZZ_CHECK(strictInt(*v, n));
+        FUZZ_CHECK(e.getInt(key, -1) == n);
+    }
+}
+
+// A monster that moves off the screen, a tip that has a picture: what a run needs to end.
+void checkPlayable(const LevelEvent& e) {
+    const auto in = [&e](const char* key, int lo, int hi) {
+        const int v = e.getInt(key, lo);
+        return v >= lo && v <= hi;
+    };
+    FUZZ_CHECK(in("posX", -kMaxPlacement, kMaxPlacement) && in("posY", -kMaxPlacement, kMaxPlacement));
+    if (e.name == "addTips") FUZZ_CHECK(in("tipsId", 0, kTipCount - 1));
+    if (e.name.compare(0, 13, "createMonster") != 0 && e.name != "createLevel6Boss") return;
+    FUZZ_CHECK(in("aId", 0, kMaxMonsterAction));
+    const int action = e.getInt("aId", 0);
+    if (action == 15) FUZZ_CHECK(e.find("data10") && in("data10", 0, 3));
+    if (action == 5) FUZZ_CHECK(in("data8", 0, 1280) && in("data9", 0, 720));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -50,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < r.events.size(); ++i) {
         const LevelEvent& e = *r.events[i];
         FUZZ_CHECK(double(e.x) < end);
+        checkNumbers(e);
+        checkPlayable(e);
         if (i > 0) {
             const LevelEvent& p = *r.events[i - 1];
             FUZZ_CHECK(p.x < e.x || (p.x == e.x && p.y <= e.y));

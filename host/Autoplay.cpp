@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "host/HumanHands.h"
+#include "host/JumpFlight.h"
 
 namespace host::autoplay {
 
@@ -70,6 +72,11 @@ nlohmann::ordered_json RunRecord::json() const {
     j["stars"] = stars;
     j["revives"] = revives;
     j["jumps"] = jumps;
+    // Only runs that ended in a death carry these, so earlier dumps keep their shape.
+    if (diedAt >= 0) {
+        j["died_of"] = diedOf;
+        j["died_at"] = std::round(diedAt * 100) / 100;
+    }
     return j;
 }
 
@@ -96,7 +103,11 @@ Outing soakOuting(int entry) {
     return o;
 }
 
-Player::Player(Plan plan) : planKind_(plan) {}
+Player::Player(Plan plan, Skill skill, std::uint64_t seed) : planKind_(plan) {
+    if (skill == Skill::Human) human_ = std::make_unique<HumanHands>(seed);
+}
+
+Player::~Player() = default;
 
 int Player::finishedRuns() const {
     return int(std::count_if(runs_.begin(), runs_.end(), [this](const RunRecord& r) {
@@ -111,6 +122,8 @@ nlohmann::ordered_json Player::dumpState() const {
     j["runs"] = runs;
     j["swipes"] = int(swipes_.size());
     j["planned_jump"] = plan_.first;
+    j["skill"] = human_ ? "human" : "perfect";
+    if (human_) j["human"] = human_->dumpState();
     if (planKind_ == Plan::Soak) {
         nlohmann::ordered_json soak;
         soak["entries"] = int(runs_.size());
@@ -214,6 +227,7 @@ void Player::updateRun(const View& v) {
         runs_.push_back(r);
         inRun_ = true;
         lastHp_ = v.hero.hp;
+        if (human_) human_->reset();
         outing_ = soakOuting(int(runs_.size()) - 1);
         paused_ = leaving_ = false;
         revivesHere_ = 0;
@@ -231,6 +245,10 @@ void Player::updateRun(const View& v) {
         return;
     }
     if (v.hero.hp < lastHp_) r.hits += lastHp_ - v.hero.hp;
+    if (v.hero.hp <= 0 && lastHp_ > 0 && r.diedAt < 0) {
+        r.diedOf = v.hero.killedBy;
+        r.diedAt = v.time - r.start;
+    }
     lastHp_ = v.hero.hp;
     if (!r.results) r.coins = v.hero.coins;
     if (v.ended && !r.ended) {
@@ -343,6 +361,7 @@ void Player::playLevel(const View& v, std::vector<Touch>& out) {
     for (const Button& b : v.buttons) {
         if (!b.enabled) continue;
         if (hasImage(b, "sprint")) {
+            if (human_) continue;  // the human thumb takes the offer when it has seen it
             if (v.time - lastTapAt_ >= kTapPause) {
                 tapButton(b, out);
                 lastTapAt_ = v.time;
@@ -356,6 +375,12 @@ void Player::playLevel(const View& v, std::vector<Touch>& out) {
             lastTapAt_ = v.time;
             return;
         }
+    }
+    if (human_) {
+        const int presses = human_->play(v, out);
+        if (!runs_.empty() && inRun_) runs_.back().jumps += presses;
+        if (auto t = tracked_.find(human_->swipeTarget()); t != tracked_.end()) t->second.swipedAt = v.time;
+        return;
     }
     planCuts(v, out);
     planJumps(v, out);
@@ -467,59 +492,11 @@ bool Player::soakScreens(const View& v, std::vector<Touch>& out) {
 }
 
 void Player::liftAll(std::vector<Touch>& out) {
+    if (human_) human_->lift(out);
     for (auto& [id, s] : swipes_)
         if (s.down) out.push_back({Touch::Phase::Up, id, s.at});
     swipes_.clear();
 }
-
-// The hero's height `frames` from now, for a first press `first` frames from now and a second one
-// `second` frames after it (-1: none). Jumps rise with an ease-out and fall with an ease-in at
-// the speed of the first rise, and land 50 design units above the ground line.
-struct Flight {
-    float groundY, rise1, rise2, v;
-    bool doubleJump;
-    // Current state: in the air since the presses at these times (frames ago, -1: none).
-    int sinceFirst = -1, sinceSecond = -1;
-
-    float at(int frames, int first, int second) const {
-        // Build the list of presses relative to the first one and replay them.
-        int p1 = -1, p2 = -1;
-        if (sinceFirst >= 0) {
-            p1 = -sinceFirst;
-            p2 = sinceSecond >= 0 ? -sinceSecond : (first >= 0 ? first : -1);
-        } else if (first >= 0) {
-            p1 = first;
-            p2 = second >= 0 ? first + second : -1;
-        }
-        if (p1 < 0 && sinceFirst < 0) return groundY;
-        if (frames < p1) return groundY;
-        if (!doubleJump) p2 = -1;
-        // One rise and its fall, `s0` seconds after its press.
-        auto arc = [&](float y0, float rise, float s0, bool& landed) {
-            const float T = rise / v;
-            if (s0 < T) return y0 + rise * std::sqrt(s0 / T);
-            const float peak = y0 + rise;
-            const float drop = std::max(0.f, std::trunc(peak) - groundY - 50 * 0.667f);
-            const float Td = drop / v;
-            const float s = s0 - T;
-            if (s < Td) return peak - drop * (s / Td) * (s / Td);
-            landed = true;
-            return groundY;
-        };
-        bool landed = false;
-        if (p2 >= 0 && frames >= p2) {
-            // Where the first arc was at the second press, then the second arc from there.
-            const float y2 = arc(groundY, rise1, float(p2 - p1) / 60.f, landed);
-            if (landed) {
-                // Pressed after landing: a fresh first jump.
-                landed = false;
-                return arc(groundY, rise1, float(frames - p2) / 60.f, landed);
-            }
-            return arc(y2, rise2, float(frames - p2) / 60.f, landed);
-        }
-        return arc(groundY, rise1, float(frames - p1) / 60.f, landed);
-    }
-};
 
 void Player::planJumps(const View& v, std::vector<Touch>& out) {
     plan_ = {-1, -1};

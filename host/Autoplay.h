@@ -4,7 +4,9 @@
 // plays. It never changes the game: the host injects its touches like a script's, and
 // `lookAtGame()` (AutoplayView.h) fills what it sees. It keeps no random source; the same
 // frames seen give the same touches.
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ struct Thing {
     int id = 0;
     eng::Vec2 pos;
     std::vector<Circle> circles;
+    eng::Rect box;  // the drawn extent: what a person sees of it
 };
 
 struct Button {
@@ -52,6 +55,7 @@ struct View {
     struct Hero {
         eng::Vec2 pos;
         std::vector<Circle> circles;
+        eng::Rect box;                  // the drawn extent
         int hp = 0;
         int jumpCount = 0;
         bool landed = true;
@@ -61,6 +65,9 @@ struct View {
         float groundY = 0;
         float firstRise = 0, secondRise = 0;  // how high the jumps go
         int coins = 0;
+        // For the run's record only, never for a decision: the monster the game says ended the
+        // hero (-1 while it lives).
+        int killedBy = -1;
     } hero;
     std::optional<eng::Vec2> jumpButton;  // while shown
     // The results screen, while it is up: the stars it shows and the run's coins.
@@ -80,6 +87,8 @@ struct Touch {
     eng::Vec2 at;
 };
 
+class HumanHands;
+
 // One level run as the player saw it.
 struct RunRecord {
     int mode = 0, level = 0, small = 0;
@@ -88,6 +97,8 @@ struct RunRecord {
     bool left = false;     // the level has been left
     double start = 0, seconds = 0;
     int hits = 0, met = 0, cut = 0, coins = 0, stars = 0, revives = 0, jumps = 0;
+    int diedOf = -1;       // the monster the game says ended the hero (with diedAt)
+    double diedAt = -1;    // seconds from the start when its hit points ran out (-1: never)
     nlohmann::ordered_json json() const;
 };
 
@@ -117,7 +128,13 @@ public:
     // Levels: play every level to its end and go on to the next (the default). Soak: the
     // endurance cycle of soakOuting(), through all three modes and every way out of a level.
     enum class Plan { Levels, Soak };
-    explicit Player(Plan plan = Plan::Levels);
+    // Perfect: sees every collision circle and never misses. Human: sees and moves as a person
+    // does (HumanHands.h), its variation drawn from `seed`.
+    enum class Skill { Perfect, Human };
+    explicit Player(Plan plan = Plan::Levels, Skill skill = Skill::Perfect, std::uint64_t seed = 0);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
     // The touches of this frame (the host injects them before the frame is stepped).
     std::vector<Touch> act(const View& view);
 
@@ -138,6 +155,7 @@ public:
     void noteEntryMemory(const Memory& m) { entryMemory_.push_back(m); }
     size_t entryMemoryCount() const { return entryMemory_.size(); }
     Plan plan() const { return planKind_; }
+    Skill skill() const { return human_ ? Skill::Human : Skill::Perfect; }
 
 private:
     struct Tracked {
@@ -188,6 +206,7 @@ private:
     double now_ = 0;
 
     Plan planKind_ = Plan::Levels;
+    std::unique_ptr<HumanHands> human_;       // with the human skill
     std::vector<std::vector<Touch>> queued_;  // a gesture's touches still to come, a frame each
     // The soak's record of the current run and of the whole session.
     Outing outing_;                           // the run in progress's

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -37,7 +39,9 @@
 
 #include "game/frame/AppDelegate.h"
 #include "game/frame/LogoLayer.h"
+#include "game/frame/ToolsFun.h"
 #include "game/SpriteObject/HeroSprite.h"
+#include "game/SpriteObject/MySpriteManager.h"
 #include "game/level/LevelLayer.h"
 
 namespace host {
@@ -121,6 +125,7 @@ bool Host::setUp() {
     auto& fu = eng::FileUtils::instance();
     fu.setAssetRoot(opt_.assets.empty() ? defaultAssetDir() : opt_.assets);
     fu.setWritablePath(opt_.dataDir.empty() ? defaultDataDir() : opt_.dataDir);
+    setGameLanguage(opt_.english ? GameLanguage::English : GameLanguage::Chinese);
     eng::UserDefault::instance().reset();
     eng::log("kwafe: assets %s, data %s", fu.getAssetRoot().c_str(), fu.getWritablePath().c_str());
 
@@ -141,10 +146,15 @@ bool Host::setUp() {
     if (opt_.headless || !opt_.dump.empty() || !opt_.script.empty()) recorder_ = std::make_unique<eng::Recorder>();
     if (opt_.stats) stats_ = std::make_unique<FrameStats>();
     if (opt_.autoplay) {
-        player_ = std::make_unique<autoplay::Player>(opt_.autoplaySoak ? autoplay::Player::Plan::Soak
-                                                                       : autoplay::Player::Plan::Levels);
+        using P = autoplay::Player;
+        player_ = std::make_unique<P>(opt_.autoplaySoak ? P::Plan::Soak : P::Plan::Levels,
+                                      opt_.autoplayHuman ? P::Skill::Human : P::Skill::Perfect, std::uint64_t(seed));
         setDumpedPlayer(player_.get());
     }
+    // Headless, the hand-over to the collision thread and back was most of a level's wall time;
+    // the inline pass gives the same marks.
+    const bool onThread = opt_.contacts.empty() ? !opt_.headless : opt_.contacts == "thread";
+    MySpriteManager::setDefaultContactPass(onThread ? ContactPass::Thread : ContactPass::Inline);
     if (opt_.seconds) limitSeconds_ = *opt_.seconds;
     else if (opt_.headless && !opt_.frames) limitSeconds_ = kDefaultHeadlessSeconds;
 
@@ -320,6 +330,11 @@ void Host::applyScript() {
             case K::Screenshot: screenshot(e.file); break;
             case K::Space: jumpKey(e.id != 0); break;
             case K::Close: closeApp(); return;
+            case K::Kill:
+                // As the phone's system ends a background app: no clean-up, no save at exit.
+                std::fflush(nullptr);
+                ::raise(SIGKILL);
+                return;
         }
     }
 }

@@ -72,6 +72,8 @@ std::string usageText() {
            "  --autoplay-runs N  with --autoplay, stop once N level runs are over (results read)\n"
            "  --autoplay-soak    the built-in player plays for endurance: story, challenge and\n"
            "                     endless in turn, with pauses, quits, restarts, retries and revives\n"
+           "  --autoplay-skill S the built-in player's skill: perfect (the default) or human\n"
+           "                     (a person's reactions and aim, varied by the seed)\n"
            "  --assets DIR       asset tree (default: the built tree, assets/ next to kwafe)\n"
            "  --data-dir DIR     writable directory for saves (default: $XDG_DATA_HOME/kwafe\n"
            "                     or ~/.local/share/kwafe)\n"
@@ -86,8 +88,12 @@ std::string usageText() {
            "  --level L          after the logo, start a level as the store's start would:\n"
            "                     story:N (N 0-7), challenge:B-S (B 0-7, S 0-3) or endless;\n"
            "                     no lock is checked, nothing is saved until the game saves\n"
+           "  --language L       chinese (the default) or english: the texts and the art's words\n"
            "  --stats            at exit, print frame time percentiles (p50, p90, p99, max)\n"
            "                     and the frames over 16.7 ms and over 700 ms\n"
+           "  --contacts WHERE   where a level's contact pass runs: thread (on the collision\n"
+           "                     thread, the window's default) or inline (on the engine thread,\n"
+           "                     the headless default); both give the same game\n"
            "  --help             this text\n";
 }
 
@@ -113,6 +119,14 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
             out.autoplay = true;
         } else if (a == "--autoplay-soak") {
             out.autoplay = out.autoplaySoak = true;
+        } else if (a == "--autoplay-skill") {
+            if (!value(v)) return ParseResult::Error;
+            if (v != "perfect" && v != "human") {
+                error = "--autoplay-skill needs perfect or human, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.autoplay = true;
+            out.autoplayHuman = v == "human";
         } else if (a == "--autoplay-runs") {
             long n = 0;
             if (!value(v)) return ParseResult::Error;
@@ -147,6 +161,20 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
                 return ParseResult::Error;
             }
             out.seed = n;
+        } else if (a == "--language") {
+            if (!value(v)) return ParseResult::Error;
+            if (v != "chinese" && v != "english") {
+                error = "--language needs chinese or english, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.english = v == "english";
+        } else if (a == "--contacts") {
+            if (!value(v)) return ParseResult::Error;
+            if (v != "thread" && v != "inline") {
+                error = "--contacts needs thread or inline, not \"" + v + "\"";
+                return ParseResult::Error;
+            }
+            out.contacts = v;
         } else if (a == "--level") {
             if (!value(v)) return ParseResult::Error;
             LevelChoice c;

@@ -29,6 +29,11 @@ struct Options {
     bool autoplay = false;                // the built-in player plays
     std::optional<int> autoplayRuns;      // with autoplay: stop once this many runs have ended
     bool autoplaySoak = false;            // the player follows the endurance cycle (implies autoplay)
+    bool english = false;                 // --language english: English texts and art
+    bool autoplayHuman = false;           // the player plays with a person's skill (implies autoplay)
+    // Where the level's contact pass runs: "thread", "inline", or "" for the face's default
+    // (inline headless, the collision thread in the window).
+    std::string contacts;
 };
 
 // Reads "story:N" (N 0-7), "challenge:B-S" (B 0-7, S 0-3) or "endless"; false when it is none.

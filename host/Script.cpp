@@ -33,6 +33,7 @@ std::vector<ScriptEvent> parseScript(const std::string& text, const std::string&
         {"up", {K::Up, 2}},          {"back", {K::Back, 0}},     {"background", {K::Background, 0}},
         {"foreground", {K::Foreground, 0}}, {"dump", {K::Dump, 3}}, {"screenshot", {K::Screenshot, 3}},
         {"space", {K::Space, 4}},    {"close", {K::Close, 0}},
+        {"kill", {K::Kill, 0}},
     };
     std::vector<ScriptEvent> events;
     std::istringstream in(text);

@@ -7,7 +7,7 @@
 namespace host {
 
 struct ScriptEvent {
-    enum class Kind { Tap, Down, Move, Up, Back, Background, Foreground, Dump, Screenshot, Space, Close };
+    enum class Kind { Tap, Down, Move, Up, Back, Background, Foreground, Dump, Screenshot, Space, Close, Kill };
     double time = 0;
     Kind kind = Kind::Tap;
     int id = 0;  // the touch id; for Space, 1 pressed and 0 released

@@ -8,7 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Recorder.h"
 #include "engine/platform/UserDefault.h"
-#include "game/frame/StateDump.h"
+#include "game/level/StateDump.h"
 #include "host/Autoplay.h"
 #include "host/UiDump.h"
 
@@ -116,6 +116,8 @@ nlohmann::ordered_json collectState() {
     const std::string& music = eng::Audio::instance().currentMusic();
     d["music"] = music.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(music);
     d["ui"] = collectUi(director.getRunningScene());
+    d["texts"] = collectTexts(director.getRunningScene());
+    d["images"] = collectImages(director.getRunningScene());
     if (s_player) d["autoplay"] = s_player->dumpState();
     return d;
 }

@@ -35,14 +35,25 @@ struct TempDir {
     fs::path operator/(const std::string& s) const { return path / s; }
 };
 
+// Under ThreadSanitizer the runs put the contact pass on its thread, which headless runs otherwise
+// leave out; `args` may still say otherwise.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr const char* kContactsArg = " --contacts thread";
+#else
+inline constexpr const char* kContactsArg = "";
+#endif
+
 // Runs build/kwafe headless with its own data directory; stdout goes to dir/out.txt, stderr to
 // dir/log.txt. The exit code, or -1 when it did not exit normally.
 inline int runKwafe(const TempDir& dir, const std::string& args, const std::string& dataDir = "data") {
     const std::string cmd = std::string("'") + KWAFE_BUILD_DIR + "/kwafe' --headless --data-dir '" +
-                            (dir / dataDir).string() + "' " + args + " >'" + (dir / "out.txt").string() +
+                            (dir / dataDir).string() + "'" + kContactsArg + " " + args + " >'" + (dir / "out.txt").string() +
                             "' 2>'" + (dir / "log.txt").string() + "'";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
+
+// What runKwafe returns for a run ended by SIGKILL (a script's "kill"): the shell's 128 + 9.
+inline constexpr int kKilledExit = 128 + 9;
 
 }  // namespace host::testing

@@ -1,6 +1,11 @@
 #include "host/UiDump.h"
 
+#include <set>
+
+#include "engine/content/LabelBMFont.h"
+#include "engine/content/LabelTTF.h"
 #include "engine/content/Menu.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/content/MenuItem.h"
 #include "engine/core/Scene.h"
 #include "engine/effects/UIWidget.h"
@@ -33,15 +38,54 @@ void walk(const eng::Node* node, std::vector<UiEntry>& out, bool menuOn = true) 
     }
 }
 
+// The scene a player sees: the incoming one of a fade.
+const eng::Scene* shownScene(const eng::Scene* scene) {
+    if (auto* fade = dynamic_cast<const eng::TransitionFade*>(scene); fade && fade->getInScene()) return fade->getInScene();
+    return scene;
+}
+
+template <class Visit>
+void eachShownNode(const eng::Node* node, const Visit& visit) {
+    if (!node || !node->isVisible()) return;
+    visit(node);
+    for (const eng::Node* c : node->getChildren()) eachShownNode(c, visit);
+}
+
 }  // namespace
 
 std::vector<UiEntry> collectUiEntries(const eng::Scene* scene) {
     std::vector<UiEntry> out;
     if (!scene) return out;
-    if (auto* fade = dynamic_cast<const eng::TransitionFade*>(scene); fade && fade->getInScene())
-        scene = fade->getInScene();
-    walk(scene, out);
+    walk(shownScene(scene), out);
     return out;
+}
+
+nlohmann::ordered_json collectTexts(const eng::Scene* scene) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    if (!scene) return out;
+    eachShownNode(shownScene(scene), [&out](const eng::Node* n) {
+        if (auto* ttf = dynamic_cast<const eng::LabelTTF*>(n)) out.push_back(ttf->getString());
+        else if (auto* bm = dynamic_cast<const eng::LabelBMFont*>(n)) out.push_back(bm->getString());
+    });
+    return out;
+}
+
+nlohmann::ordered_json collectImages(const eng::Scene* scene) {
+    std::set<std::string> files;
+    if (scene) {
+        const auto& fu = eng::FileUtils::instance();
+        const std::string& root = fu.getAssetRoot();
+        eachShownNode(shownScene(scene), [&](const eng::Node* n) {
+            const eng::Texture2D* t = nullptr;
+            if (auto* s = dynamic_cast<const eng::Sprite*>(n)) t = s->getTexture();
+            else if (auto* b = dynamic_cast<const eng::SpriteBatchNode*>(n)) t = b->getTexture();
+            if (!t || t->getPath().empty()) return;
+            std::string full = fu.fullPathForFilename(t->getPath());
+            if (full.compare(0, root.size(), root) == 0) full.erase(0, root.size());
+            files.insert(full);
+        });
+    }
+    return nlohmann::ordered_json(std::vector<std::string>(files.begin(), files.end()));
 }
 
 nlohmann::ordered_json collectUi(const eng::Scene* scene) {

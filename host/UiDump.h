@@ -28,4 +28,11 @@ std::vector<UiEntry> collectUiEntries(const eng::Scene* scene);
 // "rect": [x, y, width, height]}.
 nlohmann::ordered_json collectUi(const eng::Scene* scene);
 
+// The "texts" list: the strings of the shown text labels (system-font and bitmap-font), in
+// drawing order.
+nlohmann::ordered_json collectTexts(const eng::Scene* scene);
+// The "images" list: the image files the shown sprites draw, as asset names resolved the way the
+// textures were loaded (so "english/..." when the language folder supplied one), sorted, once each.
+nlohmann::ordered_json collectImages(const eng::Scene* scene);
+
 }  // namespace host

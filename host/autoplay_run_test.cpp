@@ -51,6 +51,39 @@ TEST_F(AutoplayRun, TheSameSeedPlaysTheSameRunAndPassesIt) {
     }
 }
 
+TEST_F(AutoplayRun, TheHumanSkillVariesWithTheSeedAndRecordsWhatEndedTheHero) {
+    // The same seed plays the same run; another seed plays the level differently. Story level 3
+    // asks enough of a person that a run may end in a death, which the record then names.
+    TempDir dir;
+    std::string dumps[3];
+    const long seeds[] = {1, 1, 2};
+    for (int run = 0; run < 3; ++run) {
+        const std::string dump = (dir / ("end" + std::to_string(run) + ".json")).string();
+        ASSERT_EQ(runKwafe(dir, "--autoplay-skill human --autoplay-runs 1 --seconds 200 --level story:3 --seed " +
+                                    std::to_string(seeds[run]) + " --dump '" + dump + "'",
+                           "data" + std::to_string(run)),
+                  0);
+        EXPECT_EQ(readFile(dir / "log.txt").find("rror"), std::string::npos);
+        dumps[run] = readFile(dump);
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    const auto a = nlohmann::json::parse(dumps[0], nullptr, false), b = nlohmann::json::parse(dumps[2], nullptr, false);
+    ASSERT_TRUE(a.is_object() && b.is_object());
+    EXPECT_EQ(a["autoplay"]["skill"], "human");
+    EXPECT_NE(a["autoplay"]["runs"], b["autoplay"]["runs"]);
+    for (const auto* d : {&a, &b}) {
+        ASSERT_EQ((*d)["autoplay"]["runs"].size(), 1u);
+        const auto& r = (*d)["autoplay"]["runs"][0];
+        EXPECT_TRUE(r["ended"].get<bool>()) << r.dump();
+        EXPECT_GT(r["jumps"].get<int>(), 0);
+        // A failed run names its cause and when the hit points ran out; a passed one neither.
+        EXPECT_EQ(r.contains("died_of"), !r["passed"].get<bool>()) << r.dump();
+        if (r.contains("died_at")) {
+            EXPECT_LE(r["died_at"].get<double>(), r["seconds"].get<double>());
+        }
+    }
+}
+
 TEST_F(AutoplayRun, GoesFromTheMainMenuThroughTheStoreIntoTheFirstLevel) {
     TempDir dir;
     ASSERT_EQ(runKwafe(dir, "--autoplay --autoplay-runs 1 --seconds 150 --dump '" + (dir / "end.json").string() + "'"), 0);

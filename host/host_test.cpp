@@ -15,6 +15,7 @@
 #include "host/Options.h"
 #include "host/Script.h"
 #include "game/data/HeroConfigData.h"
+#include "game/menus/GambleBox.h"
 #include "host/TestSupport.h"
 
 namespace host {
@@ -42,17 +43,27 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(o.script, cwd + "s.txt");
     EXPECT_EQ(o.dataDir + o.dump + o.screenshot, cwd + "d" + cwd + "d.json" + cwd + "s.png");
     // The player's options: the soak plan is a way of playing, so it turns the player on.
-    const char* play[] = {"kwafe", "--unhurt", "--stats", "--autoplay-soak", "--autoplay-runs", "12"};
+    const char* play[] = {"kwafe", "--unhurt", "--stats", "--autoplay-soak", "--autoplay-runs", "12",
+                          "--language", "english", "--contacts", "thread"};
     Options p;
-    ASSERT_EQ(parseOptions(6, play, p, err), ParseResult::Run);
-    EXPECT_TRUE(p.unhurt && p.stats && p.autoplay && p.autoplaySoak);
+    ASSERT_EQ(parseOptions(10, play, p, err), ParseResult::Run);
+    EXPECT_TRUE(p.unhurt && p.stats && p.autoplay && p.autoplaySoak && p.english);
+    EXPECT_FALSE(o.english);
     EXPECT_EQ(p.autoplayRuns, 12);
+    EXPECT_EQ(p.contacts, "thread");
+    const char* human[] = {"kwafe", "--autoplay-skill", "human"};
+    Options hp;
+    ASSERT_EQ(parseOptions(3, human, hp, err), ParseResult::Run);
+    EXPECT_TRUE(hp.autoplay && hp.autoplayHuman);
 
     const std::vector<std::vector<const char*>> bad = {
         {"kwafe", "--frames"},          {"kwafe", "--frames", "-1"},   {"kwafe", "--frames", "12x"},
         {"kwafe", "--seconds", "nan"},  {"kwafe", "--seconds", "-2"},  {"kwafe", "--seed", "1.5"},
         {"kwafe", "--dump", ""},        {"kwafe", "--window"},         {"kwafe", "--autoplay-runs", "0"},
-        {"kwafe", "--autoplay-runs", "x"}, {"kwafe", "--autoplay-runs"},
+        {"kwafe", "--autoplay-runs", "x"}, {"kwafe", "--autoplay-runs"}, {"kwafe", "--language", "CHINES"},
+        {"kwafe", "--language"},
+        {"kwafe", "--autoplay-skill", "expert"}, {"kwafe", "--autoplay-skill"},
+        {"kwafe", "--contacts", "both"}, {"kwafe", "--contacts"},
     };
     for (const auto& args : bad) {
         err.clear();
@@ -77,7 +88,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(parseOptions(4, help, o, err), ParseResult::Help);
     for (const char* opt : {"--headless", "--frames", "--seconds", "--seed", "--assets", "--data-dir", "--script",
                             "--dump", "--screenshot", "--level", "--stats", "--unhurt", "--autoplay",
-                            "--autoplay-soak", "--autoplay-runs"})
+                            "--autoplay-soak", "--autoplay-runs", "--autoplay-skill", "--contacts", "--language"})
         EXPECT_NE(usageText().find(opt), std::string::npos) << opt;
 }
 
@@ -312,6 +323,21 @@ TEST_F(HostGame, OverlaysListTheBoxesOpenOverTheMainMenu) {
         EXPECT_EQ(d["top"], "MainMenu") << overlay;
         EXPECT_EQ(d["overlays"], nlohmann::json::array({overlay}));
     }
+}
+
+// The phone's system kills background apps without warning: a lottery prize is in the profile
+// as soon as the draw has ended, and the free first draw is marked used.
+TEST_F(HostGame, AKillStraightAfterALotteryDrawKeepsThePrize) {
+    TempDir dir;
+    // The lottery over the menu, the golden draw (free the first time), its 1 s spin, the kill.
+    std::ofstream(dir / "s.txt") << "3.5 tap 48 48\n4.5 tap 215 108\n5.7 kill\n";
+    EXPECT_EQ(runKwafe(dir, "--seconds 8 --script '" + (dir / "s.txt").string() + "'"), kKilledExit);
+    HeroConfigData saved;
+    ASSERT_TRUE(saved.parseXml(readFile(dir / "data" / "HeroConfig.xml")));
+    EXPECT_EQ(saved.coinTotal, 3000 + kFirstDrawPrize[GAMBLE_GOLDEN]);
+    const auto stored = readJson(dir / "data" / "UserDefault.json");
+    EXPECT_EQ(stored["firstGameble0"], true) << stored.dump();
+    EXPECT_EQ(stored["gambleGoldenTime"], 1) << stored.dump();
 }
 
 // Headless frames are not rasterised; only screenshots are. A screenshot taken mid-run must be the

@@ -213,25 +213,45 @@ int firstDumpIn(const TempDir& dir, const std::string& state, int from = 0) {
 constexpr const char* kReviveTap = " tap 535 169\n";
 constexpr const char* kGiveUpTap = " tap 265 169\n";
 
+// Story level 2 on seed 2 without a player, from a profile with 25 diamonds: a dump every `step`
+// seconds from 4 s to `until` (dir/d<i>.json), the tips tapped away, then the lines of `taps`.
+int runStoryTwoWithDiamonds(const TempDir& dir, double step, double until, const std::string& taps) {
+    fs::create_directories(dir / "data");
+    HeroConfigData profile;
+    profile.diamondTotal = 25;
+    std::ofstream(dir / "data" / "HeroConfig.xml") << profile.toXml();
+    std::ofstream script(dir / "s.txt");
+    int i = 0;
+    for (double t = 4; t <= until + 1e-9; t += step)
+        script << t << " dump " << (dir / ("d" + std::to_string(i++) + ".json")).string() << "\n";
+    script << tipTaps(until) << taps;
+    script.close();
+    return runKwafe(dir, "--seed 2 --seconds " + std::to_string(until) + " --level story:2 --script '" +
+                             (dir / "s.txt").string() + "'");
+}
+
+// Diamonds spent on a revive stay spent: the profile holds 5 of 25 straight after the tap, even
+// when the process is killed then (as the phone's system does to background apps).
+TEST_F(LevelRun, AKillStraightAfterAReviveKeepsTheDiamondsSpent) {
+    TempDir dir;
+    constexpr double kStep = 0.5, kUntil = 90;
+    auto run = [&](const std::string& tail) { return runStoryTwoWithDiamonds(dir, kStep, kUntil, tail); };
+    ASSERT_EQ(run(""), 0);
+    const int offer = firstDumpIn(dir, "revive_offer");
+    ASSERT_GE(offer, 0) << "the hero was never brought down";
+    const double tap = 4 + offer * kStep + 0.25;
+    EXPECT_EQ(run(std::to_string(tap) + kReviveTap + std::to_string(tap + 0.1) + " kill\n"), kKilledExit);
+    HeroConfigData saved;
+    ASSERT_TRUE(saved.parseXml(readFile(dir / "data" / "HeroConfig.xml")));
+    EXPECT_EQ(saved.diamondTotal, 5);
+}
+
 // A story run without a player: the hero is brought down, revived for 20 of 25 diamonds, brought
 // down again (the offer comes again, the 5 left do not revive) and the player gives up.
 TEST_F(LevelRun, TheHeroDiesRevivesForTwentyDiamondsDiesAgainAndGivesUp) {
     TempDir dir;
     constexpr double kStep = 0.5, kUntil = 90;
-    auto run = [&](const std::string& taps) {
-        fs::create_directories(dir / "data");
-        HeroConfigData profile;
-        profile.diamondTotal = 25;
-        std::ofstream(dir / "data" / "HeroConfig.xml") << profile.toXml();
-        std::ofstream script(dir / "s.txt");
-        int i = 0;
-        for (double t = 4; t <= kUntil + 1e-9; t += kStep)
-            script << t << " dump " << (dir / ("d" + std::to_string(i++) + ".json")).string() << "\n";
-        script << tipTaps(kUntil) << taps;
-        script.close();
-        return runKwafe(dir, "--seed 2 --seconds " + std::to_string(kUntil) + " --level story:2 --script '" +
-                                 (dir / "s.txt").string() + "'");
-    };
+    auto run = [&](const std::string& taps) { return runStoryTwoWithDiamonds(dir, kStep, kUntil, taps); };
     auto at = [&](int dump) { return std::to_string(4 + dump * kStep + 0.25); };
 
     ASSERT_EQ(run(""), 0);
@@ -387,6 +407,21 @@ TEST_F(LevelRun, AFreshPlayerPassesStoryLevelZeroSeesTheStoryAndTheResultsAndLev
     EXPECT_EQ(saved.diamondTotal, 1);
     EXPECT_EQ(saved.levelState[0], 2);
     EXPECT_EQ(saved.levelStar[0], std::min(hp, 3));
+}
+
+// Choose level opens the next level for the list: killed straight after the tap, the process
+// leaves that level open in the file, not locked again.
+TEST_F(LevelRun, AKillStraightAfterChooseLevelKeepsTheOpenedLevel) {
+    TempDir dir;
+    std::ofstream(dir / "s.txt") << storyZeroPlayer() << "85.0 tap 400 240\n"  // the story picture
+                                 << "87.0 tap 600 160\n"                      // choose level
+                                 << "87.1 kill\n";
+    EXPECT_EQ(runKwafe(dir, "--seed 1 --seconds 89 --script '" + (dir / "s.txt").string() + "'"), kKilledExit);
+    HeroConfigData saved;
+    ASSERT_TRUE(saved.parseXml(readFile(dir / "data" / "HeroConfig.xml")));
+    EXPECT_EQ(saved.levelState[0], 2);
+    EXPECT_EQ(saved.levelState[1], 1);
+    EXPECT_EQ(saved.currentLevel, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 """A player profile for scripted runs: written by the game itself, then edited key by key."""
 import re
 import subprocess
+import zlib
 
 
 def write_profile(kwafe, data, values):
@@ -16,4 +17,15 @@ def write_profile(kwafe, data, values):
         if n != 1:
             raise ValueError("the profile has no field %s" % key)
     with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+        f.write(reseal(text))
+
+
+def reseal(text):
+    """The game's checksum over an edited profile: the CRC-32 of the whole text with eight zeros
+    in the checksum's place. A profile without a checksum is returned as it is."""
+    at = text.rfind(' checksum="')
+    if at < 0:
+        return text
+    digits = at + len(' checksum="')
+    blank = text[:digits] + "00000000" + text[digits + 8:]
+    return blank[:digits] + "%08x" % zlib.crc32(blank.encode("utf-8")) + blank[digits + 8:]

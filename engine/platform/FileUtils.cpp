@@ -44,7 +44,7 @@ bool staysInside(const std::string& name) {
 
 bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = fileOps().write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -59,27 +59,50 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// A descriptor closed when it goes; through fileOps() when it was opened there (a write).
 class Fd {
 public:
-    explicit Fd(int fd) : fd_(fd) {}
+    explicit Fd(int fd, bool viaOps = false) : fd_(fd), viaOps_(viaOps) {}
     ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) close();
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
     // Closes now and reports the result; the destructor then has nothing left to do.
     int close() {
-        const int r = ::close(fd_);
+        const int r = viaOps_ ? fileOps().close(fd_) : ::close(fd_);
         fd_ = -1;
         return r;
     }
 
 private:
     int fd_;
+    bool viaOps_;
 };
 
+FileOps g_systemOps;
+FileOps* g_ops = &g_systemOps;
+
 }  // namespace
+
+int FileOps::makeTemp(std::string& pathTemplate) { return ::mkstemp(pathTemplate.data()); }
+ssize_t FileOps::write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+int FileOps::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int FileOps::fsync(int fd) { return ::fsync(fd); }
+int FileOps::close(int fd) { return ::close(fd); }
+int FileOps::openDir(const std::string& dir) { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+int FileOps::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+int FileOps::link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()); }
+int FileOps::unlink(const std::string& path) { return ::unlink(path.c_str()); }
+
+FileOps& fileOps() { return *g_ops; }
+
+FileOps* setFileOps(FileOps* ops) {
+    FileOps* old = g_ops;
+    g_ops = ops ? ops : &g_systemOps;
+    return old;
+}
 
 FileUtils& FileUtils::instance() {
     static FileUtils utils = [] {
@@ -116,7 +139,26 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         logError("FileUtils: refused %s: it leaves the asset root", name.c_str());
         return "";
     }
+    if (!languageFolder_.empty()) {
+        const std::string localized = assetRoot_ + languageFolder_ + name;
+        struct stat st {};
+        if (::stat(localized.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return localized;
+    }
     return assetRoot_ + name;
+}
+
+void FileUtils::setLanguageFolder(const std::string& folder) {
+    if (folder.empty()) {
+        languageFolder_.clear();
+        return;
+    }
+    // The folder itself must not climb out of the root any more than a name may.
+    if (folder.front() == '/' || !staysInside(folder)) {
+        logError("FileUtils: language folder %s refused: it leaves the asset root", folder.c_str());
+        languageFolder_.clear();
+        return;
+    }
+    languageFolder_ = withTrailingSlash(folder);
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
@@ -196,7 +238,8 @@ bool writeFileAtomically(const std::string& path, const std::string& data) {
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 
     std::string tmp = path + ".tmp.XXXXXX";
-    Fd fd(::mkstemp(tmp.data()));
+    FileOps& ops = fileOps();
+    Fd fd(ops.makeTemp(tmp), true);
     if (fd.get() < 0) {
         logError("writeFileAtomically: cannot create a temporary file for %s: %s", path.c_str(),
                  std::strerror(errno));
@@ -204,7 +247,7 @@ bool writeFileAtomically(const std::string& path, const std::string& data) {
     }
     auto fail = [&](const char* step) {
         const int err = errno;
-        ::unlink(tmp.c_str());
+        ops.unlink(tmp);
         logError("writeFileAtomically: %s failed for %s: %s", step, path.c_str(), std::strerror(err));
         return false;
     };
@@ -212,15 +255,15 @@ bool writeFileAtomically(const std::string& path, const std::string& data) {
     // mkstemp creates the file 0600; keep the old file's permissions, or the usual ones.
     struct stat old {};
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(fd.get(), mode) != 0) return fail("fchmod");
+    if (ops.fchmod(fd.get(), mode) != 0) return fail("fchmod");
     if (!writeAll(fd.get(), data.data(), data.size())) return fail("write");
-    if (::fsync(fd.get()) != 0) return fail("fsync");
+    if (ops.fsync(fd.get()) != 0) return fail("fsync");
     if (fd.close() != 0) return fail("close");
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
+    if (ops.rename(tmp, path) != 0) return fail("rename");
 
     // The new content is in place; without this the rename itself may not survive a crash.
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) {
+    Fd dirFd(ops.openDir(dir), true);
+    if (dirFd.get() < 0 || ops.fsync(dirFd.get()) != 0) {
         logError("writeFileAtomically: cannot sync directory %s: %s", dir.c_str(), std::strerror(errno));
         return false;
     }

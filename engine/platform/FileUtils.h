@@ -8,6 +8,8 @@
 // Threads: the reads (fullPathForFilename, isFileExist, getFileData, getFileDataAtPath) keep no
 // state of their own and may run on any thread, such as the texture loader. setAssetRoot and
 // setWritablePath are for start-up (and test set-up), before any other thread reads.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -25,7 +27,14 @@ public:
     void setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return writablePath_; }
 
-    // An asset name resolved against the asset root. Absolute paths are returned unchanged.
+    // A folder under the asset root ("english/") searched before the root itself, as a phone
+    // picks resources by locale: an asset found there is used in place of the default one.
+    // "" (the default) searches the root alone. For start-up, like setAssetRoot.
+    void setLanguageFolder(const std::string& folder);
+    const std::string& getLanguageFolder() const { return languageFolder_; }
+
+    // An asset name resolved against the asset root (the language folder first, when one is set
+    // and holds the name). Absolute paths are returned unchanged.
     // A relative name that would climb out of the root ("..") resolves to "" and is logged.
     std::string fullPathForFilename(const std::string& name) const;
     // True for an existing regular file; the name may be relative to the asset root or absolute.
@@ -43,7 +52,31 @@ public:
 private:
     std::string assetRoot_ = "assets/";
     std::string writablePath_ = "./";
+    std::string languageFolder_;
 };
+
+// The system calls through which the writable directory is changed (saves, their backups, the
+// sweep of temporaries). Tests install their own to inject faults such as a power loss at a
+// chosen step; the default passes each call to the system. Each returns what its call does
+// (-1 with errno set on failure).
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+    virtual int makeTemp(std::string& pathTemplate);  // mkstemp: "XXXXXX" at the end is replaced
+    virtual ssize_t write(int fd, const void* data, size_t size);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+    virtual int openDir(const std::string& dir);
+    virtual int rename(const std::string& from, const std::string& to);
+    virtual int link(const std::string& from, const std::string& to);
+    virtual int unlink(const std::string& path);
+};
+
+FileOps& fileOps();
+// Installs ops (nullptr: the system's again) and returns the one it replaces. For tests, while
+// no other thread writes.
+FileOps* setFileOps(FileOps* ops);
 
 // Writes data to path through a temporary file in the same directory: written, fsync'ed and
 // closed with every result checked, renamed over path, then the directory fsync'ed. On any

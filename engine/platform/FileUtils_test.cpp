@@ -28,6 +28,7 @@ protected:
     }
     void TearDown() override {
         eng::FileUtils::instance().setAssetRoot(savedRoot_);
+        eng::FileUtils::instance().setLanguageFolder("");
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void put(const std::string& name, const std::string& data) const {
@@ -74,6 +75,33 @@ TEST_F(PlatformFileUtils, ResolvesNamesAgainstTheRootAndRefusesClimbingOut) {
         EXPECT_EQ(fu.fullPathForFilename(c.name), c.expected) << c.name;
         EXPECT_EQ(eng::logErrorCount(), *c.expected ? 0 : 1) << c.name;
     }
+}
+
+// A name the language folder holds resolves there; any other, a directory of that name, a name
+// that climbs out, and a folder that would climb out itself fall back to the root's rules.
+TEST_F(PlatformFileUtils, LanguageFolderIsSearchedFirst) {
+    auto& fu = eng::FileUtils::instance();
+    fu.setAssetRoot(dir_.string());
+    const std::string root = fu.getAssetRoot();
+    fs::create_directories(dir_ / "english/ui/dir.png");
+    put("english/ui/words.png", "en");
+    put("ui/words.png", "zh");
+    put("ui/plain.png", "zh");
+    fu.setLanguageFolder("english");
+    EXPECT_EQ(fu.getLanguageFolder(), "english/");
+    EXPECT_EQ(fu.fullPathForFilename("ui/words.png"), root + "english/ui/words.png");
+    EXPECT_EQ(fu.getFileData("ui/words.png").value_or(""), "en");
+    EXPECT_EQ(fu.fullPathForFilename("ui/plain.png"), root + "ui/plain.png");
+    EXPECT_EQ(fu.fullPathForFilename("ui/dir.png"), root + "ui/dir.png");
+    EXPECT_EQ(fu.fullPathForFilename("../english/ui/words.png"), "");
+    EXPECT_EQ(eng::logErrorCount(), 1);
+    for (const char* bad : {"../elsewhere", "/abs"}) {
+        fu.setLanguageFolder(bad);
+        EXPECT_EQ(fu.getLanguageFolder(), "") << bad;
+    }
+    EXPECT_EQ(eng::logErrorCount(), 3);
+    fu.setLanguageFolder("");
+    EXPECT_EQ(fu.fullPathForFilename("ui/words.png"), root + "ui/words.png");
 }
 
 TEST_F(PlatformFileUtils, FileExistsOnlyForRegularFiles) {

@@ -1,11 +1,14 @@
 #include "engine/platform/UserDefault.h"
 
+#include <unistd.h>
+
 #include <climits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveFile.h"
 
 namespace eng {
 
@@ -22,6 +25,16 @@ bool fitsInt(const nlohmann::json& v) {
     return false;
 }
 
+constexpr const char* kChecksumKey = "checksum";
+
+const SaveFormat& saveFormat() {
+    static const SaveFormat format{"UserDefault", kJsonChecksumAt, [](std::string_view text) {
+                                       std::map<std::string, UserDefault::Value> scratch;
+                                       return UserDefault::parse(text, "a settings file", scratch);
+                                   }, kMaxFileBytes};
+    return format;
+}
+
 }  // namespace
 
 UserDefault& UserDefault::instance() {
@@ -34,16 +47,15 @@ void UserDefault::load() {
     loaded_ = true;
     values_.clear();
     const std::string path = settingsPath();
-    if (!FileUtils::instance().isFileExist(path)) {
-        log("UserDefault: no %s yet, starting empty", path.c_str());
-        return;
+    if (::access(path.c_str(), F_OK) != 0) {
+        removeStaleTemporaries(path, "UserDefault");
+        if (::access((path + ".bak").c_str(), F_OK) != 0) {
+            log("UserDefault: no %s yet, starting empty", path.c_str());
+            return;
+        }
     }
-    const auto data = FileUtils::instance().getFileData(path, kMaxFileBytes);
-    if (!data) {
-        logError("UserDefault: cannot read %s, starting empty", path.c_str());
-        return;
-    }
-    parse(*data, path, values_);
+    const SaveLoad got = loadSaveFile(path, saveFormat(), [&](std::string_view text) { return parse(text, path, values_); });
+    if (got == SaveLoad::Defaults) logError("UserDefault: no readable %s, starting empty", path.c_str());
 }
 
 bool UserDefault::parse(std::string_view text, const std::string& what, std::map<std::string, Value>& out) {
@@ -58,6 +70,7 @@ bool UserDefault::parse(std::string_view text, const std::string& what, std::map
         return false;
     }
     for (const auto& [key, value] : doc.items()) {
+        if (key == kChecksumKey && value.is_string()) continue;  // checked by the loader
         if (value.is_boolean()) {
             out[key] = value.get<bool>();
         } else if (fitsInt(value)) {
@@ -108,8 +121,10 @@ void UserDefault::flush() {
         std::visit([&doc, &key](auto v) { doc[key] = v; }, entry.second);
     }
     // Keys come from the game's code, but a key that is not UTF-8 must not make dump() throw.
-    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    if (!writeFileAtomically(settingsPath(), text)) {
+    doc[kChecksumKey] = std::string(kChecksumPlaceholder);
+    const std::string text =
+        sealChecksum(doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", kJsonChecksumAt);
+    if (!writeSaveFile(settingsPath(), text, saveFormat())) {
         logError("UserDefault: settings not saved to %s", settingsPath().c_str());
     }
 }

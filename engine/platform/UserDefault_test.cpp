@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,9 +39,13 @@ protected:
     }
     fs::path file() const { return dir_ / eng::UserDefault::kFileName; }
     void put(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
+    // The file's values; its checksum entry is checked to be there and left out.
     nlohmann::json onDisk() const {
         std::ifstream in(file());
-        return nlohmann::json::parse(in, nullptr, false);
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        EXPECT_TRUE(j.contains("checksum") && j["checksum"].is_string()) << j.dump();
+        j.erase("checksum");
+        return j;
     }
 
     eng::ScratchDir scratch_{"kwafe-ud"};
@@ -70,7 +75,10 @@ TEST_F(PlatformUserDefault, ValuesSurviveAReloadAndEverySetIsSaved) {
     EXPECT_EQ(ud.getIntegerForKey("music", 9), 9);
     EXPECT_TRUE(ud.getBoolForKey("lottery", true));
     EXPECT_EQ(eng::logErrorCount(), 0);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"UserDefault.json", "UserDefault.json.bak"}));
 }
 
 TEST_F(PlatformUserDefault, SetKeepsTheKeysAlreadyInTheFile) {
@@ -118,6 +126,27 @@ TEST_F(PlatformUserDefault, BadFilesAreTreatedAsEmpty) {
     // The next save replaces the bad file with a good one.
     eng::UserDefault::instance().setBoolForKey("a", false);
     EXPECT_EQ(onDisk(), (nlohmann::json{{"a", false}}));
+}
+
+// A write killed before its rename leaves its temporary; the next start removes it. A damaged
+// file (here a changed counter under its checksum) is kept aside and the backup read.
+TEST_F(PlatformUserDefault, TemporariesAreSweptAndADamagedFileFallsBackToItsBackup) {
+    auto& ud = eng::UserDefault::instance();
+    ud.setIntegerForKey("draws", 5);
+    ud.setIntegerForKey("draws", 6);
+    std::ifstream in(file());
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t at = text.find("\"draws\": 6");
+    ASSERT_NE(at, std::string::npos);
+    text[at + 9] = '9';
+    put(text);
+    for (const char* name : {"UserDefault.json.tmp.Ab12Cd", "UserDefault.json.tmp.Zz99Yy"})
+        std::ofstream(dir_ / name) << "{\"draws\": ";
+    ud.reset();
+    EXPECT_EQ(ud.getIntegerForKey("draws"), 5);
+    EXPECT_TRUE(fs::exists(dir_ / "UserDefault.json.bad"));
+    EXPECT_FALSE(fs::exists(dir_ / "UserDefault.json.tmp.Ab12Cd"));
+    EXPECT_FALSE(fs::exists(dir_ / "UserDefault.json.tmp.Zz99Yy"));
 }
 
 TEST_F(PlatformUserDefault, ResetFollowsTheWritableDirectory) {

@@ -1,10 +1,11 @@
 #pragma once
 // The base of every actor that takes part in collisions (hero, monsters, items): an engine
-// sprite with hit points, a speed, collision circles and the two marks through which the
-// collision pass tells the engine thread that an actor has finished.
+// sprite with hit points, a speed, collision circles and the two marks (dead state and dead
+// type) that say an actor has finished; the contact pass's results land on them.
 #include <vector>
 
 #include "engine/content/Sprite.h"
+#include "game/SpriteObject/ActorTable.h"
 #include "game/data/DataInitial.h"
 
 // A float as an int, truncated toward zero; NaN gives 0 and values beyond the int range saturate,
@@ -33,6 +34,9 @@ public:
     // −1 not finished or finished against the hero, 0 left the play area, 3 screen clear.
     int getDeadType() const { return deadType_; }
     void setDeadType(int type) { deadType_ = type; }
+    // The sprite manager's id of a monster or an item (the hero has none).
+    ActorId getActorId() const { return actorId_; }
+    void setActorId(ActorId id) { actorId_ = id; }
 
 protected:
     int hp_ = 0;
@@ -41,4 +45,5 @@ protected:
     std::vector<BoundRadius> boundRadius_;
     bool deadState_ = false;
     int deadType_ = -1;
+    ActorId actorId_;
 };

@@ -24,34 +24,118 @@ int widthBound() { return static_cast<int>(1440 * gScaleY); }
 int heightBound() { return static_cast<int>(880 * gScaleY); }
 
 float diagonal(const eng::Size& s) { return std::sqrt(s.width * s.width + s.height * s.height); }
-float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
+
+std::atomic<ContactPass> s_defaultContactPass{ContactPass::Thread};
 
 template <class T>
-bool removeFrom(std::vector<T*>& list, std::mutex& mutex, T* actor) {
+bool removeFrom(std::vector<T*>& list, ActorTable<T>& ids, T* actor) {
     if (!actor) return false;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto it = std::find(list.begin(), list.end(), actor);
-        if (it == list.end()) return false;
-        list.erase(it);
-    }
-    // Out of the list first: nothing that reads the list sees an actor being torn down.
+    auto it = std::find(list.begin(), list.end(), actor);
+    if (it == list.end()) return false;
+    list.erase(it);
+    ids.remove(actor->getActorId());
+    // Out of the list first: nothing that walks the list sees an actor being torn down.
     actor->removeFromParentAndCleanup(true);
     actor->release();
     return true;
 }
 
+// Out of the list, then out of the scene (with clean-up), for all of them; only then the
+// references go, so no clean-up sees a half-released neighbour. One not in the list is left alone.
 template <class T>
-void dropAll(std::vector<T*>& list, std::mutex& mutex) {
+void takeOut(std::vector<T*>& list, ActorTable<T>& ids, const std::vector<T*>& gone) {
     std::vector<T*> taken;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        taken.swap(list);
+    for (T* actor : gone) {
+        auto it = std::find(list.begin(), list.end(), actor);
+        if (it == list.end()) continue;
+        list.erase(it);
+        ids.remove(actor->getActorId());
+        actor->removeFromParentAndCleanup(true);
+        taken.push_back(actor);
     }
+    for (T* actor : taken) actor->release();
+}
+
+template <class T>
+void dropAll(std::vector<T*>& list, ActorTable<T>& ids) {
+    std::vector<T*> taken;
+    taken.swap(list);
     for (T* actor : taken) {
+        ids.remove(actor->getActorId());
         actor->removeFromParentAndCleanup(true);
         actor->release();
     }
+}
+
+// The shared buffers, each half under its own lock, taken one after the other for the copy.
+void copySnapshot(const ContactSnapshot& from, ContactSnapshot& to) {
+    {
+        std::lock_guard<std::mutex> lock(gSpriteMutex);
+        to.hero = from.hero;
+        to.sprintArea = from.sprintArea;
+        to.monsterKeepArea = from.monsterKeepArea;
+        to.itemKeepArea = from.itemKeepArea;
+        to.monsters = from.monsters;
+        to.circles = from.circles;
+    }
+    std::lock_guard<std::mutex> lock(gItemMutex);
+    to.items = from.items;
+    to.itemCircles = from.itemCircles;
+}
+
+void copyMarks(const ContactMarks& from, ContactMarks& to) {
+    {
+        std::lock_guard<std::mutex> lock(gSpriteMutex);
+        to.monsters = from.monsters;
+    }
+    std::lock_guard<std::mutex> lock(gItemMutex);
+    to.items = from.items;
+}
+
+// A sprite's circles where they lie in its parent, appended to `list`.
+CircleSpan addCircles(std::vector<ContactCircle>& list, const MySprite& sprite) {
+    CircleSpan span{static_cast<std::uint32_t>(list.size()), 0};
+    for (const BoundRadius& b : sprite.getBoundRadius())
+        list.push_back({MySpriteManager::getRotateCenterPosOnLayer(sprite, b.centre), b.radius});
+    span.count = static_cast<std::uint32_t>(list.size()) - span.first;
+    return span;
+}
+
+HeroShape heroShape(ContactSnapshot& s, const HeroSprite& h) {
+    HeroShape out;
+    out.present = true;
+    out.position = h.getPosition();
+    out.diagonal = diagonal(h.getContentSize());
+    out.circles = addCircles(s.circles, h);
+    out.speedUp = h.getSpeedUpState();
+    out.dead = h.getDeadState();
+    out.shielded = h.getProtectedState();
+    out.invincible = h.getInvincible();
+    out.coinMagnet = h.getMoneyMagnetState();
+    out.itemMagnet = h.getItemMagnetState();
+    return out;
+}
+
+MonsterShape monsterShape(ContactSnapshot& s, const MonsterSprite& m) {
+    MonsterShape out;
+    out.id = m.getActorId();
+    out.position = m.getPosition();
+    out.diagonal = diagonal(m.getContentSize());
+    // Computed afresh: the node's cached transform is only brought up to date by drawing.
+    out.box = m.computeBoundingBox();
+    out.circles = addCircles(s.circles, m);
+    out.collides = m.getDectCollision();
+    out.dead = m.getDeadState();
+    return out;
+}
+
+ItemShape itemShape(ContactSnapshot& s, const ItemSprite& i) {
+    ItemShape out;
+    out.id = i.getActorId();
+    out.itemId = i.getItemId();
+    out.box = i.computeBoundingBox();
+    out.circles = addCircles(s.itemCircles, i);
+    return out;
 }
 
 // The monsters whose run ends a story level when they are gone, by level.
@@ -75,24 +159,21 @@ MySpriteManager::MySpriteManager(SpriteLevelHooks* hooks)
     : hooks_(hooks), tools_(ToolsFun::sharedTools()), scene_(ToolsFun::sharedTools()->getSceneSize()) {}
 
 MySpriteManager::~MySpriteManager() {
-    // The thread reads the lists and the hero: it ends before either goes.
+    // A running pass reads only its snapshot, but the thread goes before the manager does.
     setThreadState(THREAD_STOP);
-    dropAll(items_, gItemMutex);
-    dropAll(monsters_, gSpriteMutex);
+    dropAll(items_, itemIds_);
+    dropAll(monsters_, monsterIds_);
 }
 
 MonsterSprite* MySpriteManager::createMonsterById(int id) {
     const MonsterData* def = DataInitial::initialDataSource()->getMDataById(id);
     // DataInitial reports an unknown id ("data get error!"); nothing is created.
     if (!def) return nullptr;
-    finishCollisionPass();
     auto* monster = new MonsterSprite();
     monster->setSpriteManager(this);
     monster->initMonsterData(def, hooks_);
-    {
-        std::lock_guard<std::mutex> lock(gSpriteMutex);
-        monsters_.push_back(monster);
-    }
+    monster->setActorId(monsterIds_.add(monster));
+    monsters_.push_back(monster);
     if (hooks_) hooks_->addOneCountMonsterAppear();
     return monster;
 }
@@ -101,40 +182,34 @@ ItemSprite* MySpriteManager::createItemById(int id) {
     const ItemData* def = DataInitial::initialDataSource()->getItemDataById(id);
     // DataInitial reports an unknown id ("data get error!"); nothing is created.
     if (!def) return nullptr;
-    finishCollisionPass();
     auto* item = new ItemSprite();
     item->initItemData(def, hooks_);
-    std::lock_guard<std::mutex> lock(gItemMutex);
+    item->setActorId(itemIds_.add(item));
     items_.push_back(item);
     return item;
 }
 
 void MySpriteManager::updateMySprite(float dt) {
-    finishCollisionPass();
-    {
-        std::lock_guard<std::mutex> lock(gSpriteMutex);
-        for (MonsterSprite* m : monsters_) m->updateMonsterPosWithMap(dt);
-    }
-    std::lock_guard<std::mutex> lock(gItemMutex);
+    for (MonsterSprite* m : monsters_) m->updateMonsterPosWithMap(dt);
     for (ItemSprite* i : items_) i->updateItemPosWithMap(dt);
 }
 
-bool MySpriteManager::removeMonster(MonsterSprite* monster) {
-    finishCollisionPass();
-    return removeFrom(monsters_, gSpriteMutex, monster);
-}
+bool MySpriteManager::removeMonster(MonsterSprite* monster) { return removeFrom(monsters_, monsterIds_, monster); }
 
-bool MySpriteManager::removeItem(ItemSprite* item) {
-    finishCollisionPass();
-    return removeFrom(items_, gItemMutex, item);
-}
+bool MySpriteManager::removeItem(ItemSprite* item) { return removeFrom(items_, itemIds_, item); }
 
-// --- the collision thread ------------------------------------------------------------------
+// --- the contact pass ----------------------------------------------------------------------
+
+void MySpriteManager::setDefaultContactPass(ContactPass where) { s_defaultContactPass.store(where); }
+
+ContactPass MySpriteManager::defaultContactPass() { return s_defaultContactPass.load(); }
 
 void MySpriteManager::spriteCollisiion() {
-    if (thread_.joinable()) return;
+    if (started_) return;
+    started_ = true;
+    where_ = defaultContactPass();
     threadState_.store(THREAD_RUN);
-    thread_ = std::thread(&MySpriteManager::threadLoop, this);
+    if (where_ == ContactPass::Thread) thread_ = std::thread(&MySpriteManager::threadLoop, this);
     eng::Director::instance().addDrawHook(this, [this] { beginCollisionPass(); }, [this] { finishCollisionPass(); });
 }
 
@@ -148,112 +223,114 @@ void MySpriteManager::setThreadState(int state) {
         threadState_.store(state);
     }
     passCv_.notify_all();
-    if (state == THREAD_STOP) joinThread();
+    if (state == THREAD_STOP) stopThread();
 }
 
-void MySpriteManager::joinThread() {
+void MySpriteManager::stopThread() {
     eng::Director::instance().removeDrawHook(this);
+    started_ = false;
+    // A pass begun and not finished is dropped with its marks.
+    passOpen_ = handedOver_ = false;
     if (!thread_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(passMutex_);
-        threadState_.store(THREAD_STOP);
-    }
-    passCv_.notify_all();
     thread_.join();
-    // A pass asked for and never made counts as made: nobody waits for it any more.
     std::lock_guard<std::mutex> lock(passMutex_);
     passDone_ = passRequested_;
 }
 
-unsigned long MySpriteManager::getPassCount() const {
-    std::lock_guard<std::mutex> lock(passMutex_);
-    return passCount_;
-}
-
 void MySpriteManager::beginCollisionPass() {
-    if (!thread_.joinable()) return;
+    if (!started_ || passOpen_) return;
+    passOpen_ = true;
+    ++passCount_;
+    marks_.clear();
+    // Held: the pass marks nothing.
+    if (threadState_.load() != THREAD_RUN) return;
+    takeSnapshot(snapshot_);
+    if (where_ == ContactPass::Inline) {
+        contactPass(snapshot_, marks_);
+        return;
+    }
+    copySnapshot(snapshot_, sharedSnapshot_);
     {
         std::lock_guard<std::mutex> lock(passMutex_);
-        if (passRequested_ != passDone_) return;  // one at a time
-        passHero_ = hero();
         ++passRequested_;
     }
+    handedOver_ = true;
     passCv_.notify_all();
 }
 
 void MySpriteManager::finishCollisionPass() {
-    if (!thread_.joinable()) return;
-    std::unique_lock<std::mutex> lock(passMutex_);
-    passCv_.wait(lock, [this] { return passDone_ == passRequested_; });
+    if (!passOpen_) return;
+    passOpen_ = false;
+    if (handedOver_) {
+        handedOver_ = false;
+        {
+            std::unique_lock<std::mutex> lock(passMutex_);
+            passCv_.wait(lock, [this] { return passDone_ == passRequested_; });
+        }
+        copyMarks(sharedMarks_, marks_);
+    }
+    applyMarks(marks_);
 }
 
 void MySpriteManager::threadLoop() {
+    // The thread's own copies: it computes on them with no lock held.
+    ContactSnapshot snapshot;
+    ContactMarks marks;
     std::unique_lock<std::mutex> lock(passMutex_);
     for (;;) {
         passCv_.wait(lock, [this] { return passRequested_ != passDone_ || threadState_.load() == THREAD_STOP; });
         if (threadState_.load() == THREAD_STOP) break;
         const unsigned long asked = passRequested_;
-        const bool marking = threadState_.load() == THREAD_RUN;
         lock.unlock();
-        if (marking) markActors(passHero_);
+        copySnapshot(sharedSnapshot_, snapshot);
+        contactPass(snapshot, marks);
+        copyMarks(marks, sharedMarks_);
         lock.lock();
         passDone_ = asked;
-        ++passCount_;
         passCv_.notify_all();
     }
-    passDone_ = passRequested_;
-    passCv_.notify_all();
 }
 
-void MySpriteManager::collisionPass() { markActors(hero()); }
+void MySpriteManager::collisionPass() {
+    ContactSnapshot snapshot;
+    ContactMarks marks;
+    takeSnapshot(snapshot);
+    contactPass(snapshot, marks);
+    applyMarks(marks);
+}
 
-void MySpriteManager::markActors(HeroSprite* hero) {
-    {
-        const eng::Rect keep = monsterKeepArea();
-        std::lock_guard<std::mutex> lock(gSpriteMutex);
-        for (MonsterSprite* m : monsters_) {
-            if (m->getDectCollision() && !m->getDeadState() && hero && detTwoSpriteCln(*m, *hero)) {
-                m->setDeadState(true);
-            } else if (!m->computeBoundingBox().intersectsRect(keep)) {
-                m->setDeadState(true);
-                m->setDeadType(0);
-            }
-        }
+void MySpriteManager::takeSnapshot(ContactSnapshot& out) const {
+    out.clear();
+    out.sprintArea = sprintArea();
+    out.monsterKeepArea = monsterKeepArea();
+    out.itemKeepArea = itemKeepArea();
+    if (const HeroSprite* h = hero()) out.hero = heroShape(out, *h);
+    for (const MonsterSprite* m : monsters_) out.monsters.push_back(monsterShape(out, *m));
+    for (const ItemSprite* i : items_) out.items.push_back(itemShape(out, *i));
+}
+
+void MySpriteManager::applyMarks(const ContactMarks& marks) {
+    for (const MarkedActor& a : marks.monsters) {
+        MonsterSprite* m = monsterIds_.find(a.id);
+        if (!m) continue;
+        m->setDeadState(true);
+        if (a.mark == ContactMark::Left) m->setDeadType(0);
     }
-    const eng::Rect keep = itemKeepArea();
-    std::lock_guard<std::mutex> lock(gItemMutex);
-    for (ItemSprite* i : items_) {
-        const bool drawn = hero && ((hero->getMoneyMagnetState() && i->getItemId() == 0) ||
-                                    (hero->getItemMagnetState() && i->getItemId() != 0));
-        if (hero && detItemSpriteCln(*i, *hero)) {
-            i->setDeadState(true);
-            i->setDeadType(-1);
-        } else if (!drawn && !i->computeBoundingBox().intersectsRect(keep)) {
-            i->setDeadState(true);
-            i->setDeadType(0);
-        }
+    for (const MarkedActor& a : marks.items) {
+        ItemSprite* i = itemIds_.find(a.id);
+        if (!i) continue;
+        i->setDeadState(true);
+        i->setDeadType(a.mark == ContactMark::Left ? 0 : -1);
     }
 }
 
 // --- acting on the marks -------------------------------------------------------------------
 
-void MySpriteManager::removeMonstersLocked(const std::vector<MonsterSprite*>& gone) {
-    for (MonsterSprite* m : gone) {
-        auto it = std::find(monsters_.begin(), monsters_.end(), m);
-        if (it == monsters_.end()) continue;
-        monsters_.erase(it);
-        m->removeFromParentAndCleanup(true);
-    }
-    for (MonsterSprite* m : gone) m->release();
-}
-
 void MySpriteManager::detMonsterWithHero() {
-    finishCollisionPass();
     HeroSprite* h = hero();
     const int level = HeroConfigData::sharedHeroConfigData()->currentLevel;
     std::vector<MonsterSprite*> gone;
-    std::lock_guard<std::mutex> lock(gSpriteMutex);
-    // Indexing: the walk's calls may append coins, never monsters, but stay safe either way.
+    // Indexing: the walk's calls may append to the lists.
     for (size_t k = 0; k < monsters_.size(); ++k) {
         MonsterSprite* m = monsters_[k];
         if (!m->getDeadState()) continue;
@@ -317,15 +394,13 @@ void MySpriteManager::detMonsterWithHero() {
             }
         }
     }
-    removeMonstersLocked(gone);
+    takeOut(monsters_, monsterIds_, gone);
 }
 
 void MySpriteManager::detMonsterWithTouchPos(const eng::Vec2& point) {
-    finishCollisionPass();
     HeroSprite* h = hero();
     const float damage = h ? h->getAddDamage() : 1.0f;
     std::vector<MonsterSprite*> gone;
-    std::lock_guard<std::mutex> lock(gSpriteMutex);
     for (size_t k = 0; k < monsters_.size(); ++k) {
         MonsterSprite* m = monsters_[k];
         if (!m->cutEnabled() || m->getDeadState() || !m->getDectCollision() || !detTouchPosWithSprite(point, *m))
@@ -361,56 +436,45 @@ void MySpriteManager::detMonsterWithTouchPos(const eng::Vec2& point) {
         }
         gone.push_back(m);
     }
-    removeMonstersLocked(gone);
+    takeOut(monsters_, monsterIds_, gone);
 }
 
 void MySpriteManager::detItemWithHero() {
-    finishCollisionPass();
     std::vector<ItemSprite*> gone;
-    {
-        std::lock_guard<std::mutex> lock(gItemMutex);
-        for (size_t k = 0; k < items_.size(); ++k) {
-            ItemSprite* i = items_[k];
-            if (!i->getDeadState()) continue;
-            gone.push_back(i);
-            if (i->getDeadType() != -1) continue;
-            switch (i->getItemId()) {
-            case 0:
-                if (hooks_) hooks_->updateUI(0, 3, i->getItemValue(), i->getPosition());
-                playEffect("music/coinGet.mp3");
-                if (hooks_) {
-                    hooks_->addItemEffect(0, i->getPosition());
-                    hooks_->addOneCountCoinGet();
-                }
-                break;
-            case 1:
-                if (hooks_) hooks_->speedUpBegin(2);
-                playEffect("music/getProp.mp3");
-                clearAllEnemy();
-                break;
-            case 2:
-                if (hooks_) hooks_->drawProtectedState();
-                playEffect("music/getProp.mp3");
-                break;
-            case 3:
-                playEffect("music/getProp.mp3");
-                clearAllEnemy();
-                break;
-            default: break;
+    for (size_t k = 0; k < items_.size(); ++k) {
+        ItemSprite* i = items_[k];
+        if (!i->getDeadState()) continue;
+        gone.push_back(i);
+        if (i->getDeadType() != -1) continue;
+        switch (i->getItemId()) {
+        case 0:
+            if (hooks_) hooks_->updateUI(0, 3, i->getItemValue(), i->getPosition());
+            playEffect("music/coinGet.mp3");
+            if (hooks_) {
+                hooks_->addItemEffect(0, i->getPosition());
+                hooks_->addOneCountCoinGet();
             }
-        }
-        for (ItemSprite* i : gone) {
-            auto it = std::find(items_.begin(), items_.end(), i);
-            if (it != items_.end()) items_.erase(it);
-            i->removeFromParentAndCleanup(true);
+            break;
+        case 1:
+            if (hooks_) hooks_->speedUpBegin(2);
+            playEffect("music/getProp.mp3");
+            clearAllEnemy();
+            break;
+        case 2:
+            if (hooks_) hooks_->drawProtectedState();
+            playEffect("music/getProp.mp3");
+            break;
+        case 3:
+            playEffect("music/getProp.mp3");
+            clearAllEnemy();
+            break;
+        default: break;
         }
     }
-    for (ItemSprite* i : gone) i->release();
+    takeOut(items_, itemIds_, gone);
 }
 
 void MySpriteManager::clearAllEnemy() {
-    finishCollisionPass();
-    std::lock_guard<std::mutex> lock(gSpriteMutex);
     for (MonsterSprite* m : monsters_) {
         if (!m->isVisible() || m->getDeadState()) continue;
         m->subHp(50);
@@ -452,39 +516,25 @@ eng::Rect MySpriteManager::sprintArea() const {
     return eng::Rect(150 * gScaleY, 150 * gScaleY, scene_.width - 300 * gScaleY, scene_.height - 300 * gScaleY);
 }
 
+// The single contacts are the pass's own tests, on a snapshot of the two actors alone.
 bool MySpriteManager::detTwoSpriteCln(const MonsterSprite& m, const HeroSprite& h) const {
-    if (h.getSpeedUpState() && m.computeBoundingBox().intersectsRect(sprintArea())) return true;
-    if (h.getDeadState()) return false;
-    // A cover replaces the hero's circles by one around its position.
-    const bool shielded = h.getProtectedState();
-    if (!shielded && h.getInvincible()) return false;
-    const float heroSize = shielded ? 400.0f : diagonal(h.getContentSize());
-    if (distance(m.getPosition(), h.getPosition()) > (diagonal(m.getContentSize()) + heroSize) * 0.5f) return false;
-    const float coverRadius = 180 * gScaleY;
-    for (const BoundRadius& a : m.getBoundRadius()) {
-        const Vec2 cm = getRotateCenterPosOnLayer(m, a.centre);
-        if (shielded) {
-            if (distance(cm, h.getPosition()) < a.radius + coverRadius) return true;
-            continue;
-        }
-        for (const BoundRadius& b : h.getBoundRadius())
-            if (distance(cm, getRotateCenterPosOnLayer(h, b.centre)) < a.radius + b.radius) return true;
-    }
-    return false;
+    ContactSnapshot s;
+    s.sprintArea = sprintArea();
+    s.hero = heroShape(s, h);
+    const MonsterShape shape = monsterShape(s, m);
+    return monsterMeetsHero(s, shape);
 }
 
 bool MySpriteManager::detItemSpriteCln(const ItemSprite& item, const HeroSprite& h) const {
-    for (const BoundRadius& c : item.getBoundRadius()) {
-        const float d = distance(getRotateCenterPosOnLayer(item, c.centre), h.getPosition());
-        const float reach = 80 * gScaleY + c.radius;
-        if (d < reach || tools_->floatEquals(d, reach)) return true;
-    }
-    return false;
+    ContactSnapshot s;
+    s.hero = heroShape(s, h);
+    const ItemShape shape = itemShape(s, item);
+    return itemMeetsHero(s, shape);
 }
 
 bool MySpriteManager::detTouchPosWithSprite(const eng::Vec2& point, const MySprite& sprite) const {
     for (const BoundRadius& c : sprite.getBoundRadius())
-        if (distance(point, getRotateCenterPosOnLayer(sprite, c.centre)) <= c.radius + 35 * gScaleY) return true;
+        if ((point - getRotateCenterPosOnLayer(sprite, c.centre)).length() <= c.radius + 35 * gScaleY) return true;
     return false;
 }
 
@@ -508,17 +558,13 @@ bool MySpriteManager::outsideItemKeepArea(const ItemSprite& item) {
 }
 
 nlohmann::ordered_json MySpriteManager::dumpMonsters() const {
-    const_cast<MySpriteManager*>(this)->finishCollisionPass();
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    std::lock_guard<std::mutex> lock(gSpriteMutex);
     for (const MonsterSprite* m : monsters_) list.push_back(m->dumpState());
     return list;
 }
 
 nlohmann::ordered_json MySpriteManager::dumpItems() const {
-    const_cast<MySpriteManager*>(this)->finishCollisionPass();
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    std::lock_guard<std::mutex> lock(gItemMutex);
     for (const ItemSprite* i : items_) list.push_back(i->dumpState());
     return list;
 }

@@ -4,24 +4,25 @@
 // monster against hero, item against hero, swipe against monster, and whether an actor has left
 // the play area.
 //
-// The tests against the hero and the play area run on the collision thread, which only marks
-// actors (dead state and dead type); the engine thread acts on the marks once a frame
-// (detMonsterWithHero, detItemWithHero) and removes the marked actors.
+// The contact pass (monsters and items against the hero and the play area) works on values. Right
+// before the frame is drawn, when every action, schedule and map step of the frame has moved the
+// actors, the engine thread copies what the pass needs into a ContactSnapshot (ids, circles and
+// boxes in the map's space, flags, the hero's shapes). The pass is a pure function of the
+// snapshot (contactPass) giving marks by actor id; right after drawing, the engine thread applies
+// them (dead state, dead type), dropping any whose actor has gone. The next frame's
+// detMonsterWithHero and detItemWithHero act on the marks and remove the marked actors.
 //
-// Pacing: the collision thread makes exactly one pass per frame. The engine thread starts it
-// right before the frame is drawn, when every action, schedule and map step of the frame has
-// moved the actors, and waits for it right after drawing, before anything moves again or reads
-// a mark. While a pass runs the engine thread only draws, and drawing writes nothing the pass
-// reads (the pass computes bounding boxes afresh instead of using the nodes' cached transforms),
-// so no field is read while it is being written. The marks of a frame are therefore the same in
-// every run, and the thread sleeps between frames instead of polling.
+// Where the pass runs is a switch (ContactPass): on the collision thread, which computes while the
+// engine thread draws, or inline on the engine thread. Both see the same snapshot at the same
+// point of the frame, so they give the same marks. The thread only ever touches the snapshot and
+// mark buffers: gSpriteMutex guards the monster half of both (with the hero), gItemMutex the item
+// half, each held only for a copy and never both at once. No call-back runs under either lock, and
+// the lists themselves are the engine thread's alone.
 //
-// The lists change only on the engine thread, each under its own mutex (gSpriteMutex for
-// monsters, gItemMutex for items); the pass takes them one after the other, never both. The
-// manager holds the creation reference of every actor in its lists; the level adds the actor to
-// the map node (which adds its own reference) and the manager drops its reference when it
-// removes the actor: out of the list first, then out of the scene (with clean-up, which ends its
-// actions and schedules), then the reference.
+// The manager holds the creation reference of every actor in its lists; the level adds the actor
+// to the map node (which adds its own reference) and the manager drops its reference when it
+// removes the actor: out of the list (its id released) first, then out of the scene (with
+// clean-up, which ends its actions and schedules), then the reference.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -31,6 +32,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Types.h"
+#include "game/SpriteObject/ActorTable.h"
+#include "game/SpriteObject/ContactSnapshot.h"
 #include "game/SpriteObject/ItemSprite.h"
 #include "game/SpriteObject/MonsterSprite.h"
 #include "game/SpriteObject/SpriteLevelHooks.h"
@@ -38,17 +41,21 @@
 class HeroSprite;
 class ToolsFun;
 
-// Guards the monster list and the monsters' dead marks.
+// Guards the monster half of the contact pass's snapshot and mark buffers (and the hero's shapes).
 extern std::mutex gSpriteMutex;
-// Guards the item list and the items' dead marks.
+// Guards the item half of the snapshot and mark buffers.
 extern std::mutex gItemMutex;
 
-// The collision thread's state.
+// The collision thread's state (also the inline pass's: the states mean the same there).
 enum THREAD_STATE : int {
     THREAD_RUN = 0,   // a pass marks actors
-    THREAD_STOP = 1,  // the thread ends (also: no thread yet)
+    THREAD_STOP = 1,  // no passes (also: none started yet); the thread ends
     THREAD_HOLD = 2,  // passes mark nothing (the results screen is up)
 };
+
+// Where the contact pass runs: on the collision thread (the window, the phone) or inline on the
+// engine thread (headless runs, platforms without threads). The marks are the same.
+enum class ContactPass { Thread, Inline };
 
 class MySpriteManager {
 public:
@@ -60,16 +67,16 @@ public:
     MySpriteManager(const MySpriteManager&) = delete;
     MySpriteManager& operator=(const MySpriteManager&) = delete;
 
-    // A monster initialised from its definition and appended to the list; the level is told
-    // that a monster appeared. Not in the scene yet: the caller adds it to the map node and
-    // then calls setMinf. An id without a definition is reported ("data get error!") and gives
-    // null. Never call while holding gSpriteMutex.
+    // A monster initialised from its definition, given an id and appended to the list; the level
+    // is told that a monster appeared. Not in the scene yet: the caller adds it to the map node
+    // and then calls setMinf. An id without a definition is reported ("data get error!") and
+    // gives null.
     MonsterSprite* createMonsterById(int id);
-    // An item initialised from its definition and appended to the list; null for an unknown id.
-    // Never call while holding gItemMutex.
+    // An item initialised from its definition, given an id and appended to the list; null for an
+    // unknown id.
     ItemSprite* createItemById(int id);
 
-    // Read on the engine thread; other threads only under the list's mutex.
+    // The engine thread's alone.
     const std::vector<MonsterSprite*>& getMonsterSpriteList() const { return monsters_; }
     const std::vector<ItemSprite*>& getItemSpriteList() const { return items_; }
 
@@ -77,27 +84,39 @@ public:
     void updateMySprite(float dt);
 
     // Takes an actor out of the list, then out of its parent (with clean-up), and drops it.
-    // Takes the list's mutex: never call while holding it. False when it is not in the list.
+    // False when it is not in the list.
     bool removeMonster(MonsterSprite* monster);
     bool removeItem(ItemSprite* item);
 
-    // --- the collision thread ---------------------------------------------------------------
-    // Level start and resume: starts a thread unless one is running or held (stopping joins it).
-    // From then on every frame makes one pass.
+    // --- the contact pass ------------------------------------------------------------------
+    // Where the passes of managers started from now on run; process-wide, Thread by default.
+    static void setDefaultContactPass(ContactPass where);
+    static ContactPass defaultContactPass();
+    // Level start and resume: from the next frame on, one pass a frame (on a new collision thread,
+    // or inline, as the default says now), unless passes already run or are held.
     void spriteCollisiion();
-    // 0 run, 1 stop, 2 hold. Stopping ends the thread and joins it before returning.
+    // 0 run, 1 stop, 2 hold. Stopping ends the passes; a thread is joined before this returns.
     void setThreadState(int state);
     int getThreadState() const { return threadState_.load(); }
-    bool getThreadStarted() const { return thread_.joinable(); }
-    // Passes the thread has made (held passes included).
-    unsigned long getPassCount() const;
-    // The per-frame pacing, called by the director's draw hooks: start a pass, wait for it.
-    // Waiting without a pass running returns at once.
+    // Passes run (the thread, or the inline pass, has been started and not stopped).
+    bool getThreadStarted() const { return started_; }
+    // Where the running passes are made; meaningful while started.
+    ContactPass getContactPass() const { return where_; }
+    // Passes made since the manager was built (held passes included).
+    unsigned long getPassCount() const { return passCount_; }
+    // The per-frame pacing, called by the director's draw hooks: before drawing, take the
+    // snapshot and start its pass; after drawing, wait for the marks and apply them. Each does
+    // nothing unless passes run; finishing without a pass started returns at once.
     void beginCollisionPass();
     void finishCollisionPass();
-    // One pass over the lists as the thread makes it: the monster marks under gSpriteMutex,
-    // then the item marks under gItemMutex. Public for the benchmark and the tests.
+    // One whole pass on the calling (engine) thread: snapshot, pass, marks applied. For the
+    // tests and the benchmark.
     void collisionPass();
+    // What the pass would be given now (engine thread).
+    void takeSnapshot(ContactSnapshot& out) const;
+    // Sets the marks' dead states and types on the actors that are still in the lists; a mark
+    // whose actor has gone is dropped.
+    void applyMarks(const ContactMarks& marks);
 
     // --- acting on the marks (engine thread, every frame, in this order) -------------------
     // Monsters marked by the pass: left the play area, ran into the hero, or cleared.
@@ -108,7 +127,7 @@ public:
     void detItemWithHero();
 
     // Screen clear: 50 damage to every visible live monster; those it finishes are marked with
-    // dead type 3 for the next detMonsterWithHero. Takes gSpriteMutex.
+    // dead type 3 for the next detMonsterWithHero.
     void clearAllEnemy();
     // In story mode, ends the level when the boss that closes it (by `level`) has gone.
     void computeGameOver(int level, int monsterId);
@@ -151,15 +170,14 @@ public:
 
 private:
     void threadLoop();
-    void markActors(HeroSprite* hero);
-    void joinThread();
-    // Out of the list (the caller holds its mutex), then out of the scene, then dropped.
-    void removeMonstersLocked(const std::vector<MonsterSprite*>& gone);
+    void stopThread();
     HeroSprite* hero() const { return hooks_ ? hooks_->getHero() : nullptr; }
 
     SpriteLevelHooks* hooks_;
     std::vector<MonsterSprite*> monsters_;
     std::vector<ItemSprite*> items_;
+    ActorTable<MonsterSprite> monsterIds_;
+    ActorTable<ItemSprite> itemIds_;
     int doubleHits_ = 0;
     eng::Vec2 doubleHitsPos_;
 
@@ -167,14 +185,23 @@ private:
     const ToolsFun* tools_;
     eng::Size scene_;
 
+    // Engine thread: whether passes run, where, whether one is under way, and its buffers.
     std::atomic<int> threadState_{THREAD_STOP};
+    bool started_ = false;
+    ContactPass where_ = ContactPass::Thread;
+    bool passOpen_ = false;
+    bool handedOver_ = false;  // the open pass is the thread's
+    unsigned long passCount_ = 0;
+    ContactSnapshot snapshot_;
+    ContactMarks marks_;
+
+    // The hand-over to the collision thread. passMutex_ guards the two counts; the shared
+    // buffers are guarded by gSpriteMutex (monster half, hero) and gItemMutex (item half).
     std::thread thread_;
-    // The pass hand-over: requested and done counts, guarded by passMutex_.
-    mutable std::mutex passMutex_;
+    std::mutex passMutex_;
     std::condition_variable passCv_;
     unsigned long passRequested_ = 0;
     unsigned long passDone_ = 0;
-    unsigned long passCount_ = 0;
-    // The hero the pass tests against, set by the engine thread when it starts the pass.
-    HeroSprite* passHero_ = nullptr;
+    ContactSnapshot sharedSnapshot_;
+    ContactMarks sharedMarks_;
 };

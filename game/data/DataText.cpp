@@ -2,14 +2,12 @@
 
 #include <cctype>
 #include <climits>
-#include <filesystem>
-
-#include <unistd.h>
 
 #include <tinyxml.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveFile.h"
 
 int dataTextToInt(const char* text) {
     if (!text) return 0;
@@ -63,64 +61,7 @@ std::string printXml(const TiXmlDocument& doc) {
     return printer.Str();
 }
 
-namespace {
-
-std::string backupOf(const std::string& path) { return path + ".bak"; }
-
-// Removes "<name>.tmp.*" beside path: what a write killed before its rename leaves behind.
-void removeStaleTemporaries(const std::string& path, const char* who) {
-    namespace fs = std::filesystem;
-    const fs::path p(path);
-    const std::string prefix = p.filename().string() + ".tmp.";
-    std::error_code ec;
-    for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) != 0) continue;
-        std::error_code rm;
-        if (fs::remove(it->path(), rm))
-            eng::log("%s: removed %s, left by an interrupted save", who, name.c_str());
-    }
-}
-
-}  // namespace
-
-bool writeSaveFile(const std::string& path, const std::string& text, const char* who) {
-    // The file being replaced is good (a bad one is moved aside when it is read): it becomes the
-    // backup. A hard link keeps it without copying, and the file itself is never missing.
-    if (eng::FileUtils::instance().isFileExist(path)) {
-        const std::string bak = backupOf(path);
-        ::unlink(bak.c_str());
-        if (::link(path.c_str(), bak.c_str()) != 0) {
-            auto old = eng::FileUtils::instance().getFileData(path);
-            if (!old || !eng::writeFileAtomically(bak, *old))
-                eng::logError("%s: could not keep a backup of %s", who, path.c_str());
-        }
-    }
-    if (eng::writeFileAtomically(path, text)) return true;
-    eng::logError("%s: could not save %s", who, path.c_str());
-    return false;
-}
-
-SaveLoad loadSaveFile(const std::string& path, const char* who, const std::function<bool(std::string_view)>& accept) {
-    auto& fu = eng::FileUtils::instance();
-    removeStaleTemporaries(path, who);
-    if (fu.isFileExist(path) || ::access(path.c_str(), F_OK) == 0) {
-        if (auto text = fu.getFileData(path); text && accept(*text)) return SaveLoad::Loaded;
-        const std::string bad = path + ".bad";
-        if (::rename(path.c_str(), bad.c_str()) == 0)
-            eng::logError("%s: %s cannot be read; kept as %s", who, path.c_str(), bad.c_str());
-        else
-            eng::logError("%s: %s cannot be read and cannot be moved aside", who, path.c_str());
-    }
-    const std::string bak = backupOf(path);
-    if (fu.isFileExist(bak)) {
-        if (auto text = fu.getFileData(bak); text && accept(*text)) {
-            eng::logError("%s: restored %s from its backup", who, path.c_str());
-            // Back in place at once, so the next save keeps it as the backup in turn.
-            if (!eng::writeFileAtomically(path, *text)) eng::logError("%s: could not save %s", who, path.c_str());
-            return SaveLoad::FromBackup;
-        }
-        eng::logError("%s: the backup %s cannot be read either; defaults used", who, bak.c_str());
-    }
-    return SaveLoad::Defaults;
+std::string printSaveXml(TiXmlDocument& doc) {
+    if (TiXmlElement* root = doc.RootElement()) root->SetAttribute("checksum", std::string(eng::kChecksumPlaceholder));
+    return eng::sealChecksum(printXml(doc), eng::kXmlChecksumAt);
 }

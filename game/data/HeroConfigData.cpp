@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveFile.h"
 #include "engine/platform/Utf8.h"
 #include "engine/platform/XmlGate.h"
 #include "game/data/Counts.h"
@@ -54,16 +55,24 @@ std::string HeroConfigData::toXml() const {
     auto* e = new TiXmlElement("personalInfo");
     visitFields(*this, [e](const std::string& name, const auto& field, size_t = 0) { e->SetAttribute(name, field); });
     doc.LinkEndChild(e);
-    return printXml(doc);
+    return printSaveXml(doc);
 }
 
-bool HeroConfigData::writeData() const { return writeSaveFile(filePath(), toXml(), "HeroConfigData"); }
+const eng::SaveFormat& HeroConfigData::saveFormat() {
+    static const eng::SaveFormat format{"HeroConfigData", eng::kXmlChecksumAt, [](std::string_view text) {
+                                            HeroConfigData scratch;
+                                            return scratch.parseXml(text);
+                                        }};
+    return format;
+}
+
+bool HeroConfigData::writeData() const { return eng::writeSaveFile(filePath(), toXml(), saveFormat()); }
 
 void HeroConfigData::readData() {
     eng::log("HeroConfigData::readPersonalInfoData()");
     const std::string path = filePath();
-    const SaveLoad got = loadSaveFile(path, "HeroConfigData", [&](std::string_view text) { return parseXml(text, path); });
-    if (got == SaveLoad::Defaults) writeData();
+    const eng::SaveLoad got = eng::loadSaveFile(path, saveFormat(), [&](std::string_view text) { return parseXml(text, path); });
+    if (got == eng::SaveLoad::Defaults) writeData();
 }
 
 bool HeroConfigData::parseXml(std::string_view text, const std::string& what) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/SaveFile.h"
 #include "game/data/StoreConfigData.h"
 
 inline constexpr int kStoryLevelCount = 8;
@@ -37,6 +38,8 @@ public:
     bool parseXml(std::string_view text, const std::string& what = "HeroConfig.xml");
 
     static std::string filePath();  // writable directory + "HeroConfig.xml"
+    // How the file is told good: its checksum and a parse into scratch values.
+    static const eng::SaveFormat& saveFormat();
 
     // The hero's record in the character-level table (character * 5 + its level): the selected
     // character's when it is owned, else the lowest owned character's (logged). The selection

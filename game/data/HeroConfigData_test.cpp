@@ -60,6 +60,10 @@ TEST(HeroConfigData, FirstStartWritesEveryFieldInOrderWithDefaults) {
     EXPECT_STREQ(e->Value(), "personalInfo");
     std::vector<std::string> names;
     for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next()) names.push_back(a->Name());
+    // The checksum comes last, after every field, so readers by position pass over it.
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "checksum");
+    names.pop_back();
     EXPECT_EQ(names, expectedNames());
 
     auto attr = [&](const char* n) { return std::string(e->Attribute(n) ? e->Attribute(n) : "?"); };
@@ -268,6 +272,7 @@ TEST(HeroConfigData, ABadCharacterReferenceInATextSurvivesTwoRestarts) {
     const size_t at = text.find("userId=\"-1\"");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 12, "userId=\"a&#xD800;b\"");
+    text.erase(text.find(" checksum=\""), 20);  // edited by hand: no checksum any more
     dir.write("HeroConfig.xml", text);
     for (int start = 0; start < 2; ++start) {
         HeroConfigData d;
@@ -278,4 +283,46 @@ TEST(HeroConfigData, ABadCharacterReferenceInATextSurvivesTwoRestarts) {
         EXPECT_EQ(eng::logErrorCount(), 0);
         ASSERT_TRUE(d.writeData());
     }
+}
+
+// A one-bit flip that the number reader would take as another value ("38" read as "3(" is 3):
+// the checksum finds it, the damaged file is kept aside and the backup's values come back.
+TEST(HeroConfigData, AFlippedDigitIsDamageNotAValue) {
+    ScopedDataDir dir;
+    HeroConfigData first;
+    first.diamondTotal = 30;
+    ASSERT_TRUE(first.writeData());
+    first.diamondTotal = 38;
+    ASSERT_TRUE(first.writeData());
+    std::string text = dir.read("HeroConfig.xml");
+    const size_t at = text.find("diamondTotal=\"38\"");
+    ASSERT_NE(at, std::string::npos);
+    text[at + 15] = char(text[at + 15] ^ 0x10);  // '8' becomes '('
+    dir.write("HeroConfig.xml", text);
+
+    HeroConfigData back;
+    back.readData();
+    EXPECT_EQ(back.diamondTotal, 30);
+    EXPECT_EQ(dir.read("HeroConfig.xml.bad"), text);
+}
+
+// The profile damaged during a level, saved over, then damaged again: the backup is still the
+// last good file, so the player keeps the coins and levels instead of starting from defaults.
+TEST(HeroConfigData, ADamagedProfileNeverBecomesTheBackup) {
+    ScopedDataDir dir;
+    HeroConfigData d;
+    d.coinTotal = 12521;
+    d.levelState[4] = 1;
+    ASSERT_TRUE(d.writeData());
+    ASSERT_TRUE(d.writeData());
+    dir.write("HeroConfig.xml", "<?xml version=\"1.0\" ?>\n<personalInfo userId=\"-1\" loginT");
+    d.coinTotal = 12600;
+    ASSERT_TRUE(d.writeData());  // the end of the level
+    EXPECT_NE(dir.read("HeroConfig.xml.bak").find("coinTotal=\"12521\""), std::string::npos);
+    dir.write("HeroConfig.xml", "\x01garbage");
+
+    HeroConfigData back;
+    back.readData();
+    EXPECT_EQ(back.coinTotal, 12521);
+    EXPECT_EQ(back.levelState[4], 1);
 }

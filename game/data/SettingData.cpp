@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveFile.h"
 #include "engine/platform/XmlGate.h"
 #include "game/data/DataText.h"
 
@@ -31,16 +32,24 @@ std::string SettingData::toXml() const {
     auto* e = new TiXmlElement("shoppingRecord");
     visitFields(*this, [e](const char* name, int value) { e->SetAttribute(name, value); });
     doc.LinkEndChild(e);
-    return printXml(doc);
+    return printSaveXml(doc);
 }
 
-bool SettingData::writeData() const { return writeSaveFile(filePath(), toXml(), "SettingData"); }
+const eng::SaveFormat& SettingData::saveFormat() {
+    static const eng::SaveFormat format{"SettingData", eng::kXmlChecksumAt, [](std::string_view text) {
+                                            SettingData scratch;
+                                            return scratch.parseXml(text);
+                                        }};
+    return format;
+}
+
+bool SettingData::writeData() const { return eng::writeSaveFile(filePath(), toXml(), saveFormat()); }
 
 void SettingData::readData() {
     eng::log("SettingData::readData()");
     const std::string path = filePath();
-    const SaveLoad got = loadSaveFile(path, "SettingData", [&](std::string_view text) { return parseXml(text, path); });
-    if (got == SaveLoad::Defaults) writeData();
+    const eng::SaveLoad got = eng::loadSaveFile(path, saveFormat(), [&](std::string_view text) { return parseXml(text, path); });
+    if (got == eng::SaveLoad::Defaults) writeData();
 }
 
 bool SettingData::parseXml(std::string_view text, const std::string& what) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/SaveFile.h"
+
 class SettingData {
 public:
     // Created with both switches on at the first call, then init() reads the file (or writes it).
@@ -23,6 +25,8 @@ public:
     bool parseXml(std::string_view text, const std::string& what = "setting.xml");
 
     static std::string filePath();  // writable directory + "setting.xml"
+    // How the file is told good: its checksum and a parse into scratch values.
+    static const eng::SaveFormat& saveFormat();
 
     int effectEnabled = 1;
     int musicEnabled = 1;

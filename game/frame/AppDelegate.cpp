@@ -4,8 +4,8 @@
 #include "game/data/HeroConfigData.h"
 #include "game/frame/GlobalState.h"
 #include "game/frame/LogoLayer.h"
+#include "game/frame/SceneFlow.h"
 #include "game/frame/ToolsFun.h"
-#include "game/level/LevelLayer.h"
 
 namespace {
 std::function<void()>& levelPauseHandler() {
@@ -17,8 +17,7 @@ std::function<void()>& levelPauseHandler() {
 void AppDelegate::setLevelPauseHandler(std::function<void()> handler) { levelPauseHandler() = std::move(handler); }
 
 std::optional<eng::Vec2> AppDelegate::jumpButtonPoint() {
-    LevelLayer* level = LevelLayer::sharedLevelLayer();
-    return level ? level->getJumpButtonPoint() : std::nullopt;
+    return runningLevelJumpPoint();
 }
 
 AppDelegate::~AppDelegate() {
@@ -38,7 +37,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     if (CURRENT_LAYER == 1) {
         if (levelPauseHandler()) levelPauseHandler()();
-        else if (LevelLayer* level = LevelLayer::sharedLevelLayer()) level->pauseLevel(nullptr);
+        else pauseRunningLevel();
     }
     eng::Audio::instance().pauseBackgroundMusic();
 }

@@ -11,8 +11,8 @@
 #include "game/data/HeroConfigData.h"
 #include "game/data/LevelData.h"
 #include "game/frame/GlobalState.h"
+#include "game/frame/SceneFlow.h"
 #include "game/frame/ToolsFun.h"
-#include "game/level/LevelLayer.h"
 
 std::atomic<bool> LoadingLayer::s_loadingDone{false};
 LoadingLayer* LoadingLayer::s_current = nullptr;
@@ -177,12 +177,7 @@ void LoadingLayer::loadingEnd(float) {
     eng::Node* scene = getParent();
     if (!scene) return;
     eng::RefPtr<LoadingLayer> keep(this);
-    if (LevelLayer* level = LevelLayer::create()) {
-        scene->addChild(level, 1);
-        level->setLevelStart();
-    } else {
-        eng::logError("LoadingLayer: the level could not be built");
-    }
+    if (!startLevelIn(scene)) eng::logError("LoadingLayer: the level could not be built");
     removeFromParentAndCleanup(true);
 }
 

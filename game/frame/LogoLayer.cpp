@@ -6,8 +6,8 @@
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Director.h"
 #include "game/data/HeroConfigData.h"
-#include "game/menus/LevelScene.h"
 #include "game/frame/LoadingLayer.h"
+#include "game/frame/SceneFlow.h"
 #include "game/frame/ToolsFun.h"
 
 namespace {
@@ -70,5 +70,5 @@ void LogoLayer::loadingEnd(float) {
         eng::Director::instance().pushScene(scene);
         return;
     }
-    eng::Director::instance().pushScene(LevelScene::create());
+    eng::Director::instance().pushScene(createMainMenuScene());
 }

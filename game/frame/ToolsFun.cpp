@@ -5,6 +5,7 @@
 
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "game/data/HeroConfigData.h"
 #include "game/frame/GlobalState.h"
 #include "game/frame/LangueFile.h"
@@ -12,9 +13,19 @@
 ToolsFun* ToolsFun::m_singleObject = nullptr;
 
 namespace {
-// The language code is fixed: every display text comes from the Chinese table.
-const char* const kLanguageCode = "CHINES";
+GameLanguage s_language = GameLanguage::Chinese;
+const std::string kChineseCode = "CHINES";
+const std::string kEnglishCode = "ENGLISH";
 }  // namespace
+
+void setGameLanguage(GameLanguage language) {
+    s_language = language;
+    eng::FileUtils::instance().setLanguageFolder(language == GameLanguage::English ? "english/" : "");
+}
+
+GameLanguage gameLanguage() { return s_language; }
+
+const std::string& languageCode() { return s_language == GameLanguage::English ? kEnglishCode : kChineseCode; }
 
 ToolsFun* ToolsFun::sharedTools() {
     if (!m_singleObject) m_singleObject = new ToolsFun();
@@ -38,7 +49,7 @@ ToolsFun::ToolsFun() {
         frames.addSpriteFramesWithFile(sheet);
 }
 
-bool ToolsFun::floatEquals(float a, float b) const {
+bool ToolsFun::floatEquals(float a, float b) {
     double d = std::fabs(a - b);  // difference in float, compared in double
     return -0.00001 < d && d < 0.00001;
 }
@@ -75,7 +86,7 @@ std::string ToolsFun::getLangueValue(SK::StringKey key) const {
     const char* entry = gLangueValueKey[size_t(index)];
     if (!entry || !*entry) return result;
     const std::string k = entry;
-    if (std::string(kLanguageCode) == "CHINES") {
+    if (languageCode() == "CHINES") {
         if (auto it = chinese_.find(k); it != chinese_.end()) result = it->second;
     } else if (auto it = english_.find(k); it != english_.end()) {
         result = it->second;

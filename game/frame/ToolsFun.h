@@ -16,7 +16,8 @@ public:
     static void releaseTools();
 
     eng::Size getSceneSize() const { return sceneSize_; }
-    bool floatEquals(float a, float b) const;
+    // Static: the contact pass compares off the engine thread, without the singleton.
+    static bool floatEquals(float a, float b);
     float getAngleByPos(const eng::Vec2& p) const;
 
     // The lottery's widget tree, loaded at construction; the same object every call.
@@ -43,3 +44,12 @@ private:
 };
 
 std::string gLgeValue(SK::StringKey key);
+
+// The language the game shows, chosen by the host before start-up. Chinese is the fixed code
+// "CHINES" and the default asset tree; English is any other code ("ENGLISH") and the images of the
+// "english/" folder in place of the default ones, so texts and art always agree.
+enum class GameLanguage { Chinese, English };
+void setGameLanguage(GameLanguage language);
+GameLanguage gameLanguage();
+// The code the text lookup compares with "CHINES".
+const std::string& languageCode();

@@ -152,7 +152,7 @@ void LevelLayer::gameOverDelay() {
     if (!reviveAllowed_ && !(hero_ && hero_->getDeadSpeedUpState())) return;
     auto& director = eng::Director::instance();
     eng::RenderTexture* snapshot = snapshotLevel();
-    if (LevelDeadScene* offer = LevelDeadScene::createWithRender(snapshot)) {
+    if (LevelDeadScene* offer = LevelDeadScene::createWithRender(snapshot, this)) {
         runState_ = RunState::ReviveOffer;
         director.pushScene(offer);
     } else {

@@ -75,6 +75,8 @@ void addUnlockText(eng::Node* item, SK::StringKey key, eng::Vec2 pos) {
 
 int LevelLayer::storyStarsOf(float hp) { return std::clamp(static_cast<int>(hp), 0, 3); }
 
+int LevelLayer::getStoryStars() const { return storyStarsOf(hero_ ? hero_->getHp() : 0); }
+
 void LevelLayer::showGameStory(int level) {
     if (storyShown_) return;
     storyShown_ = true;
@@ -95,7 +97,7 @@ void LevelLayer::showGameStory(int level) {
     eng::log("LevelLayer: the run ended (%s)", passState_ ? "passed" : "failed");
 
     if (passState_ && story && level >= 0) {
-        const int stars = storyStarsOf(hero_ ? hero_->getHp() : 0);
+        const int stars = getStoryStars();
         profile->levelStar[level] = std::max(profile->levelStar[level], stars);
         if (profile->levelState[level] != 2) {
             profile->levelState[level] = 2;
@@ -200,7 +202,7 @@ void LevelLayer::gameOver(float) {
     if (spriteManager_) spriteManager_->setThreadState(THREAD_HOLD);
     runState_ = RunState::Results;
     eng::Scene* scene = eng::Scene::create();
-    GameOver* results = GameOver::create();
+    GameOver* results = GameOver::create(this);
     if (!scene || !results) {
         eng::logError("LevelLayer: the results screen could not be built");
         return;
@@ -219,8 +221,9 @@ void LevelLayer::showGameTipsAndRank(const LevelEvent& event) {
         return;
     }
     char name[24];
-    std::snprintf(name, sizeof name, "tips_%d.png", n + 1);
-    eng::Sprite* picture = n >= 0 && n < 1000 ? eng::Sprite::createWithSpriteFrameName(name) : nullptr;
+    // Range first: n + 1 must not overflow for a value the track reader did not check.
+    const bool named = n >= 0 && n < 1000 && std::snprintf(name, sizeof name, "tips_%d.png", n + 1) > 0;
+    eng::Sprite* picture = named ? eng::Sprite::createWithSpriteFrameName(name) : nullptr;
     eng::Sprite* back = fileSprite("ui/bkgs/tipsBkg.png");
     eng::Sprite* panel = fileSprite("ui/bkgs/addTipsBkg.png");
     if (!picture || !back || !panel) {

@@ -1,6 +1,6 @@
-// LevelLayer: the heads-up display and the run's counting — coins, hearts, the endless score
-// with its tick and combos, the progress bar, the cover button, the sprint offer and the
-// speed-up banner.
+// LevelHud: coins, hearts, the endless score and its combos, the progress bar, the cover
+// button, the sprint offer and the speed-up banner. Then LevelLayer's side of them: the score
+// tick and the speed-up it schedules on itself, and the HUD operations it forwards.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +20,7 @@
 #include "game/data/HeroConfigData.h"
 #include "game/frame/GlobalState.h"
 #include "game/frame/ToolsFun.h"
+#include "game/level/LevelHud.h"
 #include "game/level/LevelLayer.h"
 #include "game/level/MapNode.h"
 #include "game/menus/MenuCommon.h"
@@ -49,17 +50,19 @@ eng::LabelAtlas* numLabel(const std::string& text, float scale) {
 
 // --- building ----------------------------------------------------------------------------
 
-void LevelLayer::initUI() {
+LevelHud* LevelHud::create(LevelLayer* level) { return eng::createAutoreleased<LevelHud>(level); }
+
+bool LevelHud::init(LevelLayer* level) {
+    if (!Node::init() || !level) return false;
+    level_ = level;
     const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
     const int mode = HeroConfigData::sharedHeroConfigData()->gameMode.load();
     const HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
-
-    hudNode_ = eng::Node::create();
-    addChild(hudNode_, kHudZ);
+    const HeroSprite* hero = level->getHeroSprite();
 
     eng::Sprite* coinBox = frameSpriteOrEmpty("topRight.png");
     coinBox->setPosition(win.width - 75, win.height - 44);
-    hudNode_->addChild(coinBox);
+    addChild(coinBox);
     const eng::Size box = coinBox->getContentSize();
     eng::Sprite* coin = frameSpriteOrEmpty("item0_0.png");
     coin->setPosition(44, box.height * 0.5f + 12);
@@ -75,7 +78,7 @@ void LevelLayer::initUI() {
         eng::Sprite* scoreBox = frameSpriteOrEmpty("topMiddle.png");
         scoreBox->setScaleX(1.2f);
         scoreBox->setPosition(win.width * 0.5f + 7, win.height - 44);
-        hudNode_->addChild(scoreBox);
+        addChild(scoreBox);
         if ((recordLabel_ = numLabel(std::to_string(profile->scoreRecord), 0.36f))) {
             recordLabel_->setAnchorPoint(eng::Vec2(1, 0));
             recordLabel_->setPosition(185, 93);
@@ -89,7 +92,7 @@ void LevelLayer::initUI() {
     } else {
         eng::Sprite* bar = frameSpriteOrEmpty("progress2.png");
         bar->setPosition(win.width * 0.5f + 100, win.height - 32);
-        hudNode_->addChild(bar);
+        addChild(bar);
         const eng::Size b = bar->getContentSize();
         eng::Sprite* end = frameSpriteOrEmpty("progressF.png");
         end->setPosition(b.width - 9, b.height * 0.5f);
@@ -106,8 +109,8 @@ void LevelLayer::initUI() {
 
     heartsNode_ = eng::Node::create();
     heartsNode_->setPosition(87, win.height - 32);
-    hudNode_->addChild(heartsNode_);
-    const int hearts = hero_ ? std::max(0, truncToInt(hero_->getHp())) : 0;
+    addChild(heartsNode_);
+    const int hearts = hero ? std::max(0, truncToInt(hero->getHp())) : 0;
     for (int i = 0; i < hearts; ++i) {
         eng::Sprite* heart = frameSpriteOrEmpty("heart.png");
         heart->setPosition(i * (heart->getContentSize().width * 0.5f + 19), 0);
@@ -116,11 +119,11 @@ void LevelLayer::initUI() {
 
     hudMenu_ = eng::Menu::create();
     hudMenu_->setPosition(0, 0);
-    addChild(hudMenu_, kHudZ);
+    addChild(hudMenu_);
     eng::Sprite* pauseSel = frameSpriteOrEmpty("pause.png");
     pauseSel->setColor(eng::Color3B{100, 100, 100});
     pauseSel->setOpacity(100);
-    auto* pause = eng::MenuItemSprite::create(frameSpriteOrEmpty("pause.png"), pauseSel, [this](eng::Ref* s) { pauseLevel(s); });
+    auto* pause = eng::MenuItemSprite::create(frameSpriteOrEmpty("pause.png"), pauseSel, [level](eng::Ref* s) { level->pauseLevel(s); });
     pause->setPosition(37, win.height - 37);
     hudMenu_->addChild(pause, 1);
 
@@ -143,19 +146,22 @@ void LevelLayer::initUI() {
         coverItem_->setVisible(false);
         coverItem_->setEnabled(false);
     }
+    return true;
 }
 
-void LevelLayer::updateProgressBar() {
-    if (!progressFill_ || !progressMarker_ || !map_) return;
-    const float p = map_->getMapEventParsePercent() * 100;
+void LevelHud::updateProgressBar() {
+    const MapNode* map = level_->getMapNode();
+    if (!progressFill_ || !progressMarker_ || !map) return;
+    const float p = map->getMapEventParsePercent() * 100;
     progressFill_->setScaleX(p * 0.9f);
     progressMarker_->setPositionX(p * 270 / 100 + 13);
 }
 
 // --- score, hearts and coins -------------------------------------------------------------
 
-void LevelLayer::updateUI(float, int type, int value, eng::Vec2 pos) {
-    if (!hero_) return;
+void LevelHud::updateUI(int type, int value, eng::Vec2 pos) {
+    HeroSprite* hero = level_->getHeroSprite();
+    if (!hero) return;
     switch (type) {
     case 1: {
         if (!endless()) return;
@@ -164,21 +170,21 @@ void LevelLayer::updateUI(float, int type, int value, eng::Vec2 pos) {
             if (pos.x > right) pos.x = right;
             if (eng::LabelAtlas* label = numLabel("+" + std::to_string(value), 0.6f)) {
                 label->setPosition(pos);
-                addChild(label, kFloatLabelZ);
+                level_->addChild(label, kFloatLabelZ);
                 label->runAction(eng::Sequence::create(
                     eng::Spawn::create(eng::EaseOut::create(eng::MoveBy::create(0.5f, eng::Vec2(0, 100)), 10),
                                        eng::FadeOut::create(0.5f)),
                     eng::RemoveSelf::create()));
             }
         }
-        hero_->addScores(value);
-        if (scoreLabel_) scoreLabel_->setString(std::to_string(hero_->getScores()));
+        hero->addScores(value);
+        if (scoreLabel_) scoreLabel_->setString(std::to_string(hero->getScores()));
         break;
     }
     case 2:
         if (!heartsNode_) return;
         if (value < 0) {
-            const int hp = truncToInt(hero_->getHp());
+            const int hp = truncToInt(hero->getHp());
             // More hits than hearts: there is no heart left to hide.
             if (hp >= 0)
                 if (eng::Node* heart = heartsNode_->getChildByTag(kHeartTag + hp)) heart->setVisible(false);
@@ -188,9 +194,9 @@ void LevelLayer::updateUI(float, int type, int value, eng::Vec2 pos) {
         }
         break;
     default:
-        hero_->addMoney(value);
+        hero->addMoney(value);
         if (coinLabel_) {
-            coinLabel_->setString(std::to_string(hero_->getMoney()));
+            coinLabel_->setString(std::to_string(hero->getMoney()));
             coinLabel_->stopAllActions();
             coinLabel_->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 0.9f), eng::ScaleTo::create(0.1f, 0.6f)));
         }
@@ -198,12 +204,158 @@ void LevelLayer::updateUI(float, int type, int value, eng::Vec2 pos) {
     }
 }
 
-int LevelLayer::heartsShown() const {
+int LevelHud::heartsShown() const {
     int n = 0;
     if (heartsNode_)
         for (eng::Node* heart : heartsNode_->getChildren()) n += heart->isVisible();
     return n;
 }
+
+int LevelHud::comboBonus(int hits) {
+    if (hits < 2) return 0;
+    const int n = std::min(hits, 7);
+    const float cube = static_cast<float>(n * n * n) * 0.65f;
+    return static_cast<int>(std::ceil(static_cast<double>(cube)));
+}
+
+void LevelHud::drawDoubleHits(int count) {
+    if (const int bonus = comboBonus(count)) updateUI(1, bonus, eng::Vec2());
+}
+
+void LevelHud::showAddSpeedTip(bool low) {
+    MapNode* map = level_->getMapNode();
+    if (!map) return;
+    eng::Sprite* tip = eng::Sprite::createWithSpriteFrameName("speedUpTip.png");
+    if (!tip) return;  // logged by the frame cache
+    const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
+    const float y = win.height * 3 / 4 - (low ? 80 : 0);
+    tip->setPosition(-100, y);
+    map->addChild(tip, 9);
+    tip->runAction(eng::Sequence::create(eng::MoveTo::create(1, eng::Vec2(win.width * 0.5f, y)), eng::FadeOut::create(2),
+                                         eng::RemoveSelf::create()));
+}
+
+// --- the cover ---------------------------------------------------------------------------
+
+int LevelHud::coverCountShown() const {
+    return coverCount_ ? std::atoi(coverCount_->getString().c_str()) : 0;
+}
+
+void LevelHud::heroProtected(eng::Ref* sender) {
+    playTransitionSound();
+    // The label decides: a pick-up with no covers left does nothing either.
+    const int shown = coverCountShown();
+    HeroSprite* hero = level_->getHeroSprite();
+    if (shown < 1 || !hero) return;
+    if (sender) {
+        HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
+        profile->protectCover = addCount(profile->protectCover, -1);
+        if (coverCount_) coverCount_->setString(std::to_string(shown - 1));
+    }
+    if (coverItem_) coverItem_->setEnabled(false);
+    hero->runProtectedState();
+    if (MySpriteManager* manager = level_->getSpriteManager()) manager->clearAllEnemy();
+    if (coverTimer_) {
+        coverTimer_->stopAllActions();
+        coverTimer_->runAction(eng::Sequence::create(eng::ProgressFromTo::create(hero->getProtectedTime(), 0, 100),
+                                                     eng::CallFuncN::create(this, &LevelHud::setProEnable)));
+    }
+}
+
+void LevelHud::setProEnable(eng::Node*) {
+    // In challenge runs the button stays hidden and off.
+    if (coverItem_ && HeroConfigData::sharedHeroConfigData()->gameMode.load() != 1) coverItem_->setEnabled(true);
+}
+
+// --- the sprint offer, on the controller over its other children ---------------------------
+
+void LevelHud::initUserItemInf() {
+    const int count = HeroConfigData::sharedHeroConfigData()->sprint;
+    if (count == 0) return;
+    level_->removeChildByTag(kOfferMenuTag);
+    level_->removeChildByTag(kOfferBkgTag);
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    level_->addChild(menu, 10, kOfferMenuTag);
+    if (count < 1) return;
+    const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
+    eng::Sprite* bkg = frameSpriteOrEmpty("sprintBkg.png");
+    bkg->setPosition(win.width * 0.5f, win.height - gScaleY * 260);
+    level_->addChild(bkg, 9, kOfferBkgTag);
+    auto* button = eng::MenuItemSprite::create(frameSpriteOrEmpty("sprint0.png"), frameSpriteOrEmpty("sprint1.png"),
+                                               [this](eng::Ref* s) { useSpeedUp(s); });
+    button->setPosition(win.width * 0.5f, win.height - gScaleY * 280);
+    menu->addChild(button, 1, kSprintButtonTag);
+    const eng::Size b = button->getContentSize();
+    if (eng::LabelAtlas* label =
+            eng::LabelAtlas::create(std::to_string(count), "ui/gamebleUi_1/GUI/labelatlasimg.png", 24, 32, '0')) {
+        label->setPosition(b.width * 0.5f + gScaleY * 30, b.height / 5 - 10);
+        button->addChild(label);
+    }
+    addProgressBar(button, eng::Vec2(b.width * 0.5f, b.height * 0.5f - 10));
+}
+
+void LevelHud::addProgressBar(eng::Node* button, eng::Vec2 pos) {
+    if (!button) return;
+    eng::Sprite* back = frameSpriteOrEmpty("pbarBkg.png");
+    back->setPosition(pos);
+    button->addChild(back, 1);
+    eng::ProgressTimer* bar = eng::ProgressTimer::create(frameSpriteOrEmpty("pbar.png"));
+    if (!bar) return;
+    bar->setType(eng::ProgressTimerType::Bar);
+    bar->setMidpoint(eng::Vec2(0, 1));
+    bar->setBarChangeRate(eng::Vec2(1, 0));
+    bar->setPercentage(0);
+    const eng::Size s = back->getContentSize();
+    bar->setPosition(s.width * 0.5f, s.height * 0.5f);
+    back->addChild(bar);
+    bar->runAction(eng::Sequence::create(eng::ProgressFromTo::create(kOfferSeconds, 0, 100),
+                                         eng::CallFuncN::create(this, &LevelHud::useSpeedUpTimeOut)));
+}
+
+void LevelHud::hideSprintOffer(bool removeBackground) {
+    if (auto* menu = dynamic_cast<eng::Menu*>(level_->getChildByTag(kOfferMenuTag))) {
+        menu->setVisible(false);
+        menu->setEnabled(false);
+    }
+    if (removeBackground) level_->removeChildByTag(kOfferBkgTag);
+    else if (eng::Node* bkg = level_->getChildByTag(kOfferBkgTag)) bkg->setVisible(false);
+}
+
+void LevelHud::useSpeedUp(eng::Ref* sender) {
+    auto* item = dynamic_cast<eng::Node*>(sender);
+    if (!item || item->getTag() != kSprintButtonTag) return;
+    level_->speedUpBegin(2);
+    HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
+    profile->sprint = addCount(profile->sprint, -1);
+    hideSprintOffer(false);
+}
+
+void LevelHud::useSpeedUpTimeOut(eng::Node*) { hideSprintOffer(true); }
+
+bool LevelHud::sprintOfferShown() const {
+    const eng::Node* menu = level_->getChildByTag(kOfferMenuTag);
+    return menu && menu->isVisible() && menu->getChildByTag(kSprintButtonTag);
+}
+
+// --- state dump --------------------------------------------------------------------------
+
+nlohmann::ordered_json LevelHud::dump() const {
+    const HeroSprite* hero = level_->getHeroSprite();
+    const MapNode* map = level_->getMapNode();
+    nlohmann::ordered_json j;
+    j["coins"] = hero ? hero->getMoney() : 0;
+    j["score"] = hero ? hero->getScores() : 0;
+    j["record"] = HeroConfigData::sharedHeroConfigData()->scoreRecord;
+    j["hearts_shown"] = heartsShown();
+    j["progress"] = map ? map->getMapEventParsePercent() : 0.0f;
+    j["cover_count"] = coverCountShown();
+    j["cover_enabled"] = coverItem_ && coverItem_->isVisible() && coverItem_->isEnabled();
+    j["sprint_offer"] = sprintOfferShown();
+    return j;
+}
+
+// --- LevelLayer: the score tick and the speed-up, scheduled on the controller -------------
 
 void LevelLayer::computeScore(float) { updateUI(0, 1, 1, eng::Vec2()); }
 
@@ -222,19 +374,6 @@ void LevelLayer::doubleHitsTimer(float) {
     spriteManager_->setDoubleHits(0);
 }
 
-int LevelLayer::comboBonus(int hits) {
-    if (hits < 2) return 0;
-    const int n = std::min(hits, 7);
-    const float cube = static_cast<float>(n * n * n) * 0.65f;
-    return static_cast<int>(std::ceil(static_cast<double>(cube)));
-}
-
-void LevelLayer::drawDoubleHits(int count, eng::Vec2) {
-    if (const int bonus = comboBonus(count)) updateUI(0, 1, bonus, eng::Vec2());
-}
-
-// --- speed -------------------------------------------------------------------------------
-
 void LevelLayer::speedUpBegin(float factor) {
     if (map_) map_->resetMapMoveSpeed(factor);
     if (hero_) hero_->resetHeroRunSpeed(factor);
@@ -242,7 +381,7 @@ void LevelLayer::speedUpBegin(float factor) {
 }
 
 void LevelLayer::speedUpEnd(float) {
-    addMonsterPause_ = false;
+    spawner_.setAddMonsterPause(false);
     if (map_) map_->resetMapMoveSpeed(1);
     if (hero_) hero_->resetHeroRunSpeed(1);
     resetComputeRate(1);
@@ -250,147 +389,77 @@ void LevelLayer::speedUpEnd(float) {
 
 void LevelLayer::heroSprintEnded() { speedUpEnd(1); }
 
-void LevelLayer::showAddSpeedTip(bool low) {
-    if (!map_) return;
-    eng::Sprite* tip = eng::Sprite::createWithSpriteFrameName("speedUpTip.png");
-    if (!tip) return;  // logged by the frame cache
-    const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
-    const float y = win.height * 3 / 4 - (low ? 80 : 0);
-    tip->setPosition(-100, y);
-    map_->addChild(tip, 9);
-    tip->runAction(eng::Sequence::create(eng::MoveTo::create(1, eng::Vec2(win.width * 0.5f, y)), eng::FadeOut::create(2),
-                                         eng::RemoveSelf::create()));
-}
-
-// --- the cover ---------------------------------------------------------------------------
-
-int LevelLayer::coverCountShown() const {
-    return coverCount_ ? std::atoi(coverCount_->getString().c_str()) : 0;
-}
-
-void LevelLayer::heroProtected(eng::Ref* sender) {
-    playTransitionSound();
-    // The label decides: a pick-up with no covers left does nothing either.
-    const int shown = coverCountShown();
-    if (shown < 1 || !hero_) return;
-    if (sender) {
-        HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
-        profile->protectCover = addCount(profile->protectCover, -1);
-        if (coverCount_) coverCount_->setString(std::to_string(shown - 1));
-    }
-    if (coverItem_) coverItem_->setEnabled(false);
-    hero_->runProtectedState();
-    if (spriteManager_) spriteManager_->clearAllEnemy();
-    if (coverTimer_) {
-        coverTimer_->stopAllActions();
-        coverTimer_->runAction(eng::Sequence::create(eng::ProgressFromTo::create(hero_->getProtectedTime(), 0, 100),
-                                                     eng::CallFuncN::create(this, &LevelLayer::setProEnable)));
-    }
-}
-
-void LevelLayer::drawProtectedState() { heroProtected(nullptr); }
-
-void LevelLayer::setProEnable(eng::Node*) {
-    // In challenge runs the button stays hidden and off.
-    if (coverItem_ && HeroConfigData::sharedHeroConfigData()->gameMode.load() != 1) coverItem_->setEnabled(true);
-}
-
 void LevelLayer::protectedStateEnd() {
     if (spriteManager_) spriteManager_->clearAllEnemy();
 }
 
-// --- touch -------------------------------------------------------------------------------
-
 void LevelLayer::setAllTouchNodeEnabled(bool enabled) {
     setTouchEnabled(enabled);
     if (jumpButton_) jumpButton_->setTouchEnabled(enabled);
-    if (hudMenu_) hudMenu_->setEnabled(enabled);
+    if (eng::Menu* menu = getHudMenu()) menu->setEnabled(enabled);
     // A tip shown under the pause overlay must not take the overlay's taps.
     if (auto* tip = dynamic_cast<eng::Menu*>(getChildByTag(kTipMenuTag))) tip->setEnabled(enabled);
 }
 
-// --- the sprint offer --------------------------------------------------------------------
+// --- LevelLayer: the HUD's operations, forwarded -------------------------------------------
+
+void LevelLayer::initUI() {
+    if (hud_) hud_->removeFromParentAndCleanup(true);
+    if ((hud_ = LevelHud::create(this))) addChild(hud_, kHudZ);
+}
+
+void LevelLayer::updateProgressBar() {
+    if (hud_) hud_->updateProgressBar();
+}
+
+void LevelLayer::updateUI(float, int type, int value, eng::Vec2 pos) {
+    if (hud_) hud_->updateUI(type, value, pos);
+}
+
+int LevelLayer::comboBonus(int hits) { return LevelHud::comboBonus(hits); }
+
+void LevelLayer::drawDoubleHits(int count, eng::Vec2) {
+    if (hud_) hud_->drawDoubleHits(count);
+}
+
+void LevelLayer::showAddSpeedTip(bool low) {
+    if (hud_) hud_->showAddSpeedTip(low);
+}
+
+void LevelLayer::heroProtected(eng::Ref* sender) {
+    if (hud_) hud_->heroProtected(sender);
+}
+
+void LevelLayer::drawProtectedState() { heroProtected(nullptr); }
+
+void LevelLayer::setProEnable(eng::Node* node) {
+    if (hud_) hud_->setProEnable(node);
+}
 
 void LevelLayer::initUserItemInf() {
-    const int count = HeroConfigData::sharedHeroConfigData()->sprint;
-    if (count == 0) return;
-    removeChildByTag(kOfferMenuTag);
-    removeChildByTag(kOfferBkgTag);
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    addChild(menu, 10, kOfferMenuTag);
-    if (count < 1) return;
-    const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
-    eng::Sprite* bkg = frameSpriteOrEmpty("sprintBkg.png");
-    bkg->setPosition(win.width * 0.5f, win.height - gScaleY * 260);
-    addChild(bkg, 9, kOfferBkgTag);
-    auto* button = eng::MenuItemSprite::create(frameSpriteOrEmpty("sprint0.png"), frameSpriteOrEmpty("sprint1.png"),
-                                               [this](eng::Ref* s) { useSpeedUp(s); });
-    button->setPosition(win.width * 0.5f, win.height - gScaleY * 280);
-    menu->addChild(button, 1, kSprintButtonTag);
-    const eng::Size b = button->getContentSize();
-    if (eng::LabelAtlas* label =
-            eng::LabelAtlas::create(std::to_string(count), "ui/gamebleUi_1/GUI/labelatlasimg.png", 24, 32, '0')) {
-        label->setPosition(b.width * 0.5f + gScaleY * 30, b.height / 5 - 10);
-        button->addChild(label);
-    }
-    addProgressBar(button, eng::Vec2(b.width * 0.5f, b.height * 0.5f - 10));
+    if (hud_) hud_->initUserItemInf();
 }
 
 void LevelLayer::addProgressBar(eng::Node* button, eng::Vec2 pos) {
-    if (!button) return;
-    eng::Sprite* back = frameSpriteOrEmpty("pbarBkg.png");
-    back->setPosition(pos);
-    button->addChild(back, 1);
-    eng::ProgressTimer* bar = eng::ProgressTimer::create(frameSpriteOrEmpty("pbar.png"));
-    if (!bar) return;
-    bar->setType(eng::ProgressTimerType::Bar);
-    bar->setMidpoint(eng::Vec2(0, 1));
-    bar->setBarChangeRate(eng::Vec2(1, 0));
-    bar->setPercentage(0);
-    const eng::Size s = back->getContentSize();
-    bar->setPosition(s.width * 0.5f, s.height * 0.5f);
-    back->addChild(bar);
-    bar->runAction(eng::Sequence::create(eng::ProgressFromTo::create(kOfferSeconds, 0, 100),
-                                         eng::CallFuncN::create(this, &LevelLayer::useSpeedUpTimeOut)));
-}
-
-void LevelLayer::hideSprintOffer(bool removeBackground) {
-    if (auto* menu = dynamic_cast<eng::Menu*>(getChildByTag(kOfferMenuTag))) {
-        menu->setVisible(false);
-        menu->setEnabled(false);
-    }
-    if (removeBackground) removeChildByTag(kOfferBkgTag);
-    else if (eng::Node* bkg = getChildByTag(kOfferBkgTag)) bkg->setVisible(false);
+    if (hud_) hud_->addProgressBar(button, pos);
 }
 
 void LevelLayer::useSpeedUp(eng::Ref* sender) {
-    auto* item = dynamic_cast<eng::Node*>(sender);
-    if (!item || item->getTag() != kSprintButtonTag) return;
-    speedUpBegin(2);
-    HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
-    profile->sprint = addCount(profile->sprint, -1);
-    hideSprintOffer(false);
+    if (hud_) hud_->useSpeedUp(sender);
 }
 
-void LevelLayer::useSpeedUpTimeOut(eng::Node*) { hideSprintOffer(true); }
-
-bool LevelLayer::sprintOfferShown() const {
-    const eng::Node* menu = getChildByTag(kOfferMenuTag);
-    return menu && menu->isVisible() && menu->getChildByTag(kSprintButtonTag);
+void LevelLayer::useSpeedUpTimeOut(eng::Node* node) {
+    if (hud_) hud_->useSpeedUpTimeOut(node);
 }
 
-// --- state dump --------------------------------------------------------------------------
-
-nlohmann::ordered_json LevelLayer::dumpHud() const {
-    nlohmann::ordered_json j;
-    j["coins"] = hero_ ? hero_->getMoney() : 0;
-    j["score"] = hero_ ? hero_->getScores() : 0;
-    j["record"] = HeroConfigData::sharedHeroConfigData()->scoreRecord;
-    j["hearts_shown"] = heartsShown();
-    j["progress"] = map_ ? map_->getMapEventParsePercent() : 0.0f;
-    j["cover_count"] = coverCountShown();
-    j["cover_enabled"] = coverItem_ && coverItem_->isVisible() && coverItem_->isEnabled();
-    j["sprint_offer"] = sprintOfferShown();
-    return j;
+void LevelLayer::hideSprintOffer(bool removeBackground) {
+    if (hud_) hud_->hideSprintOffer(removeBackground);
 }
+
+int LevelLayer::heartsShown() const { return hud_ ? hud_->heartsShown() : 0; }
+int LevelLayer::coverCountShown() const { return hud_ ? hud_->coverCountShown() : 0; }
+bool LevelLayer::sprintOfferShown() const { return hud_ && hud_->sprintOfferShown(); }
+eng::MenuItemSprite* LevelLayer::getCoverButton() const { return hud_ ? hud_->getCoverButton() : nullptr; }
+eng::Menu* LevelLayer::getHudMenu() const { return hud_ ? hud_->getHudMenu() : nullptr; }
+
+nlohmann::ordered_json LevelLayer::dumpHud() const { return hud_ ? hud_->dump() : nlohmann::ordered_json(nullptr); }

@@ -13,9 +13,11 @@
 #include "game/data/SettingData.h"
 #include "game/frame/GlobalState.h"
 #include "game/frame/LoadingLayer.h"
+#include "game/frame/SceneFlow.h"
 #include "game/frame/ToolsFun.h"
 #include "game/SpriteObject/MySpriteManager.h"
 #include "game/SpriteObject/TouchSprite.h"
+#include "game/level/LevelHud.h"
 #include "game/level/MapEvents.h"
 #include "game/level/MapNode.h"
 #include "game/menus/CountDownLayer.h"
@@ -53,6 +55,23 @@ int LevelLayer::heroIdOf(int character) {
 }
 
 LevelLayer* LevelLayer::create() { return eng::createAutoreleased<LevelLayer>(); }
+
+bool startLevelIn(eng::Node* scene) {
+    LevelLayer* level = LevelLayer::create();
+    if (!level || !scene) return false;
+    scene->addChild(level, 1);
+    level->setLevelStart();
+    return true;
+}
+
+void pauseRunningLevel() {
+    if (LevelLayer* level = LevelLayer::sharedLevelLayer()) level->pauseLevel(nullptr);
+}
+
+std::optional<eng::Vec2> runningLevelJumpPoint() {
+    const LevelLayer* level = LevelLayer::sharedLevelLayer();
+    return level ? level->getJumpButtonPoint() : std::nullopt;
+}
 
 LevelLayer::LevelLayer() {
     s_shared = this;
@@ -155,18 +174,6 @@ void LevelLayer::detectContacts() {
     spriteManager_->detItemWithHero();
 }
 
-void LevelLayer::useLevelData(LevelData* data) {
-    if (!data) return;
-    levelData_ = data;
-    orders_[0] = data->getEasyLevelDataInf();
-    orders_[1] = data->getMiddleLevelDataInf();
-    orders_[2] = data->getHardLevelDataInf();
-    orders_[3] = data->getTankPlaneLevelDataInf();
-    orders_[4] = data->getTeachingLevelDataInf();
-    orders_[5] = data->getSolderM6DataInf();
-    orders_[6] = data->getFenceDataInf();
-}
-
 float LevelLayer::getMapSpeed() { return map_ ? map_->getMapSpeed() : 0.0f; }
 
 void LevelLayer::setSpriteTouchVisible(bool visible) {
@@ -180,7 +187,7 @@ void LevelLayer::setSpriteTouchEnabled(bool enabled) {
 void LevelLayer::setAddMPause(bool paused) {
     // A sprint holds the groups back until it ends (speedUpEnd clears the pause then).
     if (!paused && hero_ && hero_->getSpeedUpState()) return;
-    addMonsterPause_ = paused;
+    spawner_.setAddMonsterPause(paused);
 }
 
 eng::Vec2 LevelLayer::getPlayerPos() const { return hero_ ? hero_->getPosition() : eng::Vec2(); }
@@ -195,7 +202,7 @@ void LevelLayer::pauseLevel(eng::Ref*) {
     runState_ = RunState::Paused;
     setAllTouchNodeEnabled(false);
     stopCollision();
-    if (LevelPause* pause = LevelPause::create(); pause && getParent()) {
+    if (LevelPause* pause = LevelPause::create(this); pause && getParent()) {
         pause->setPosition(0, 0);
         getParent()->addChild(pause, kPauseZ);
     }
@@ -221,7 +228,7 @@ void LevelLayer::resumeLevel(LevelPause* pauseLayer) {
     director.resume();
     runState_ = RunState::Countdown;
     eng::RenderTexture* snapshot = snapshotLevel();
-    if (CountDownLayer* countDown = CountDownLayer::createWithRender(snapshot)) director.pushScene(countDown);
+    if (CountDownLayer* countDown = CountDownLayer::createWithRender(snapshot, this)) director.pushScene(countDown);
     startCollision();
     setAllTouchNodeEnabled(true);
     if (jumpButton_) jumpButton_->setImageNormal();

@@ -1,7 +1,14 @@
 #pragma once
-// One run of a level: builds the scrolling map, the hero and the jump button, reads the level's
-// order tables, runs the per-frame step and owns the run's life cycle (pause, continue with a
-// count-down, restart, leave). It is itself the swipe layer: the trails are drawn over the map.
+// One run of a level: builds the scrolling map, the hero, the jump button and the HUD, runs the
+// per-frame step and owns the run's life cycle (pause, continue with a count-down, restart,
+// leave). It is itself the swipe layer: the trails are drawn over the map. Two parts carry state
+// of their own: the HUD is a LevelHud node (LevelHud.h), the spawning state a LevelSpawner
+// (LevelSpawner.h); the controller keeps their operations and forwards them.
+//
+// Where the bodies are: LevelLayer.cpp (building, the per-frame step, pause, resume, leaving),
+// LevelHud.cpp (the HUD, the score tick, speed-ups), LevelSpawn.cpp (events and spawning),
+// LevelEffects.cpp (effects, counters, collision thread, death and revive), LevelEnd.cpp (the
+// end-of-run sequence, story and tip screens, results).
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,24 +23,28 @@
 #include "game/SpriteObject/HeroSprite.h"
 #include "game/SpriteObject/SpriteLevelHooks.h"
 #include "game/data/LevelData.h"
+#include "game/level/LevelSpawner.h"
+#include "game/menus/LevelOverlayHooks.h"
 
 namespace eng {
-class LabelAtlas;
 class Menu;
 class MenuItemSprite;
 class ParticleSystem;
-class ProgressTimer;
 class RenderTexture;
-class Sprite;
 }
 class ItemSprite;
+class LevelHud;
 class LevelPause;
 class MapNode;
 class MySpriteManager;
 class TouchSprite;
 struct LevelEvent;
 
-class LevelLayer : public DrawLines, public eng::Describable, public HeroLevelHooks, public SpriteLevelHooks {
+class LevelLayer : public DrawLines,
+                   public eng::Describable,
+                   public HeroLevelHooks,
+                   public SpriteLevelHooks,
+                   public LevelOverlayHooks {
 public:
     // What the run is doing, as the state dump reports it.
     enum class RunState { Created, Running, Paused, Countdown, ReviveOffer, Dying, End, Results };
@@ -45,6 +56,7 @@ public:
 
     const char* describeName() const override { return "LevelLayer"; }
 
+    // --- building, the per-frame step and the run's life cycle (LevelLayer.cpp) -------------
     static LevelLayer* create();
     static LevelLayer* sharedLevelLayer() { return s_shared; }
     LevelLayer();
@@ -54,40 +66,43 @@ public:
     void setLevelStart();
     void levelLayerUpdate(float dt);
     void pauseLevel(eng::Ref* sender);
-    void resumeLevel(LevelPause* pauseLayer);
-    void retryLevel();
-    void quitLevel();
+    void resumeLevel(LevelPause* pauseLayer) override;
+    void retryLevel() override;
+    void quitLevel() override;
     void keyBackClicked() override;
     // Action call-back of short-lived effects: removes the node with clean-up.
     void removeNode(eng::Node* node);
+    // The HUD node; null before init().
+    LevelHud* getHud() const { return hud_; }
 
     MapNode* getMapNode() const { return map_.get(); }
-    HeroSprite* getHeroSprite() const { return hero_; }
+    HeroSprite* getHeroSprite() const override { return hero_; }
     // Created by setLevelStart; null before.
     MySpriteManager* getSpriteManager() const { return spriteManager_.get(); }
     TouchSprite* getJumpButton() const { return jumpButton_; }
     eng::Vec2 getPlayerPos() const;
 
-    // What the hero asks of its level.
+    // --- what the hero, the monsters and the items ask (LevelLayer.cpp unless named) -------
+    // The sprint ended: speedUpEnd(1) (LevelHud.cpp).
     void heroSprintEnded() override;
     void shakeMap(float duration, float amplitude, float period) override;
     void setLevelTouchEnabled(bool enabled) override { setTouchEnabled(enabled); }
     void setSpriteTouchEnabled(bool enabled) override;
-    // The cover ran out: every monster on the screen is cleared.
+    // The cover ran out: every monster on the screen is cleared (LevelHud.cpp).
     void protectedStateEnd() override;
     // What monsters and items ask of their level.
     HeroSprite* getHero() override { return hero_; }
     float getMapSpeed() override;
     // The jump button's visibility (hidden while the tank is on the screen).
     void setSpriteTouchVisible(bool visible) override;
-    void setAddMoneyPause(bool paused) override { addMoneyPause_ = paused; }
-    bool getAddMoneyPauseState() const { return addMoneyPause_; }
+    void setAddMoneyPause(bool paused) override { spawner_.setAddMoneyPause(paused); }
+    bool getAddMoneyPauseState() const { return spawner_.getAddMoneyPause(); }
     void addOneCountMonsterAppear() override { ++countMonsterAppear_; }
     int getCountMonsterAppear() const { return countMonsterAppear_; }
     void addOneCountKillJet() override { ++countKillJet_; }
     int getCountKillJet() const { return countKillJet_; }
 
-    // --- contacts, effects and counters (LevelEffects.cpp) --------------------------------
+    // --- effects and counters (LevelEffects.cpp) ------------------------------------------
     void addOneCountMonsterKill() override;
     void addOneCountCoinGet() override;
     // Hits the hero took (the hero reports them).
@@ -95,22 +110,21 @@ public:
     // The run counters as the state dump lists them: appeared, killed, coins_got,
     // coins_shot, hits, jets_killed.
     nlohmann::ordered_json dumpCounters() const;
-    // Score (type 1, endless only; a position other than (0, 0) shows a floating "+n" there,
-    // kept 70 points inside the right edge), hearts (type 2: -1 hides the heart of the
-    // remaining hit points, n >= 0 shows the first n), coins (any other type).
-    void updateUI(float dt, int type, int value, eng::Vec2 pos) override;
     void addMonsterDeadEffect(int type, eng::Vec2 pos, int byCut) override;
     void addExpEffect(eng::Vec2 pos) override;
     void drawEx(eng::Vec2 pos, bool flag) override;
     void drawHeroEx() override;
     void addItemEffect(int itemId, eng::Vec2 pos) override;
+
+    // --- the HUD and scoring (LevelHud.cpp; the HUD's own operations go to LevelHud) -------
+    // Builds the LevelHud node.
+    void initUI();
+    // LevelHud::updateUI: score (type 1, endless only), hearts (type 2), coins (any other).
+    void updateUI(float dt, int type, int value, eng::Vec2 pos) override;
+    // Map speed, hero and score rate times `factor`.
     void speedUpBegin(float factor) override;
     // The cover from a pick-up: heroProtected(null).
     void drawProtectedState() override;
-
-    // --- the HUD (LevelHud.cpp) -----------------------------------------------------------
-    void initUI();
-    // The fill and marker of the progress bar (story and challenge) from the track's progress.
     void updateProgressBar();
     // The endless score tick: one point every gComputTime / rate seconds.
     void computeScore(float dt);
@@ -137,15 +151,19 @@ public:
     int heartsShown() const;
     int coverCountShown() const;
     bool sprintOfferShown() const;
-    eng::MenuItemSprite* getCoverButton() const { return coverItem_; }
-    eng::Menu* getHudMenu() const { return hudMenu_; }
+    eng::MenuItemSprite* getCoverButton() const;
+    eng::Menu* getHudMenu() const;
     // The state dump's "hud": coins, score, record, hearts_shown, progress, cover_count,
     // cover_enabled, sprint_offer.
     nlohmann::ordered_json dumpHud() const;
+
+    // --- the event track and a boss's verdict (LevelEffects.cpp) ---------------------------
     void pauseMapEventMove() override;
     void resumeMapEventMove() override;
     // A boss decided the run: the pass state, and when failed every schedule stops.
     void showGameOver(bool passed) override;
+
+    // --- the end of a run: story, tip and results screens (LevelEnd.cpp) ------------------
     // The end-of-run sequence, once per run: the records of a pass, then a story picture, the
     // unlock screen, a mission banner or (a failed endless run) the results at once.
     void showGameStory(int level) override;
@@ -165,16 +183,19 @@ public:
     void showGameO(eng::Node*) { gameOver(0); }
     // The stars a story pass earns with `hp` hit points left: 0 ... 3.
     static int storyStarsOf(float hp);
-    void setCurlFirstPass(bool first) { firstPass_ = first; }
-    bool getCurlFirstPass() const { return firstPass_; }
+    void setCurlFirstPass(bool first) override { firstPass_ = first; }
+    bool getCurlFirstPass() const override { return firstPass_; }
+    int getStoryStars() const override;
+
+    // --- death, revive and the collision thread (LevelEffects.cpp) ------------------------
     // The hero's last hit point is gone; handled once per life.
     void gameOverDelay() override;
     bool getDeathHandled() const { return deathHandled_; }
     // The revive was paid: the hero comes back with full hit points and the level goes on.
-    void heroRevive(int tag);
+    void heroRevive(int tag) override;
     void heroReviveSuccess(eng::Node* node);
     // The player gave up: the collision thread stops and the hero's death plays out.
-    void showHeroDeadEffect(float dt);
+    void showHeroDeadEffect(float dt) override;
     // Revive allowed: true until the first revive.
     bool getReviveState() const { return reviveAllowed_; }
     void setReviveState(bool allowed) { reviveAllowed_ = allowed; }
@@ -185,7 +206,7 @@ public:
     // THREAD_STATE of the manager's thread (1 without a manager).
     int getThreadState() const;
 
-    // --- events and spawning -------------------------------------------------------------
+    // --- events and spawning (LevelSpawn.cpp; the spawning state is LevelSpawner's) ---------
     // The per-frame spawning step: one due event of the track, or the endless walk every 2 s;
     // then the pass check of a story or challenge run.
     void addMonsters(float dt);
@@ -212,25 +233,25 @@ public:
     eng::Vec2 getTipPos(const CreateMInf& inf, int a, int b) const;
     // Counts spawned groups; every 36th raises the map speed and shortens the action time.
     void addAllOrders(int n);
-    int getAllOrders() const { return allOrders_; }
+    int getAllOrders() const { return spawner_.getAllOrders(); }
     // The coin shower of a dying monster of `type`.
     void shootMoney(int type, eng::Vec2 pos) override;
     void shootMoneyByType(int kind, int count, eng::Vec2 pos) override;
 
     // Refused (ignored) while the hero sprints.
     void setAddMPause(bool paused) override;
-    bool getAddMPause() const { return addMonsterPause_; }
+    bool getAddMPause() const { return spawner_.getAddMonsterPause(); }
     // Fixed once the end of the run has been recorded: a late report (the hero's death playing
     // out, a closing boss) would have the results contradict the saved records.
     void setGameOverPassState(bool passed) override {
         if (!storyShown_) passState_ = passed;
     }
-    bool getGameOverPassState() const { return passState_; }
+    bool getGameOverPassState() const override { return passState_; }
     // The group tables and the endless sequence come from `data` (by default the game's own,
     // LevelData::sharedLevelData()); it must outlive the controller.
     void useLevelData(LevelData* data);
-    int getSpawnIndex() const { return spawnIndex_; }
-    void setSpawnIndex(int index) { spawnIndex_ = index; }
+    int getSpawnIndex() const { return spawner_.getSpawnIndex(); }
+    void setSpawnIndex(int index) { spawner_.setSpawnIndex(index); }
 
     // Where an item of entry side `mType` at (x, y) starts: 0 left of the screen (-x, y),
     // 1 right (W + x, y), 2 above (x, H + y), 3 below (x, -y), any other (W + 80, H × r / 100)
@@ -254,7 +275,7 @@ public:
     // "dying".
     static const char* runStateName(RunState s);
     // The count-down has ended: the level runs again.
-    void countDownOver() { runState_ = RunState::Running; }
+    void countDownOver() override { runState_ = RunState::Running; }
 
     // The event track of the current mode and level: "levelData/level%d.tmx",
     // "levelData/level%d-%d.tmx" (challenge, numbered from 1) or "endLessMode".
@@ -265,19 +286,18 @@ public:
 private:
     // The steps retry and quit share: stop everything and take the controller out of its scene.
     void leaveLevel();
-    // The boss warning sign at `pos`, a child of `parent` at z-order `z`.
+    // The boss warning sign at `pos`, a child of `parent` at z-order `z` (LevelSpawn.cpp).
     void showBossWarning(eng::Node* parent, eng::Vec2 pos, int z);
     // The sprite manager's per-frame checks: marked monsters, cuts along every live trail,
     // marked items.
     void detectContacts();
+    // LevelHud::hideSprintOffer (LevelHud.cpp).
     void hideSprintOffer(bool removeBackground);
     // A still picture of the level's scene, the window's size, for the overlays to show.
     eng::RenderTexture* snapshotLevel();
     // A monster of `inf` created on the map at `z` (an id the tables do not hold is reported by
-    // the manager and skipped).
+    // the manager and skipped; LevelSpawn.cpp).
     void placeMonster(const CreateMInf& inf, int z);
-    // Every item of a "createItems" group, counted as one order.
-    void spawnItemGroup(const MonsterOrder& group);
 
     static LevelLayer* s_shared;
     static int s_monsterZOrder;
@@ -290,14 +310,7 @@ private:
 
     std::unique_ptr<MySpriteManager> spriteManager_;
 
-    // Easy, middle, hard, tank-and-plane, teaching, soldier-M6, fence (the spawner reads them).
-    std::vector<MonsterOrder*>* orders_[7] = {};
-    LevelData* levelData_ = nullptr;
-    int spawnIndex_ = 0;
-    float spawnTimer_ = 0;
-    bool addMonsterPause_ = false;
-    bool addMoneyPause_ = false;
-    int allOrders_ = 0;
+    LevelSpawner spawner_{*this};
     bool passState_ = false;
     int countMonsterAppear_ = 0;
     int countKillJet_ = 0;
@@ -308,18 +321,8 @@ private:
     bool deathHandled_ = false;
     bool reviveAllowed_ = true;
 
-    // The HUD's nodes, owned by the scene graph below the controller.
-    eng::Node* hudNode_ = nullptr;
-    eng::LabelAtlas* coinLabel_ = nullptr;
-    eng::LabelAtlas* scoreLabel_ = nullptr;
-    eng::LabelAtlas* recordLabel_ = nullptr;
-    eng::Sprite* progressFill_ = nullptr;
-    eng::Sprite* progressMarker_ = nullptr;
-    eng::Node* heartsNode_ = nullptr;
-    eng::Menu* hudMenu_ = nullptr;
-    eng::MenuItemSprite* coverItem_ = nullptr;
-    eng::ProgressTimer* coverTimer_ = nullptr;
-    eng::LabelAtlas* coverCount_ = nullptr;
+    // A child of ours; null before init().
+    LevelHud* hud_ = nullptr;
     bool storyShown_ = false;
     bool firstPass_ = false;
     bool resultsShown_ = false;

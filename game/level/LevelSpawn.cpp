@@ -1,6 +1,6 @@
-// The level's events given their meaning: monsters, item columns and random groups from the
-// event track, the endless walk through the group sequence, speed steps, boss warnings and coin
-// showers. All on the engine thread.
+// The level's events given their meaning (LevelLayer): monsters, item columns and random groups
+// from the event track, boss warnings and coin showers. Then LevelSpawner: the endless walk
+// through the group sequence, the group draws and the speed steps. All on the engine thread.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "game/frame/GlobalState.h"
 #include "game/frame/ToolsFun.h"
 #include "game/level/LevelLayer.h"
+#include "game/level/LevelSpawner.h"
 #include "game/level/MapEvents.h"
 #include "game/level/MapNode.h"
 
@@ -117,12 +118,7 @@ eng::Vec2 LevelLayer::getTipPos(const CreateMInf& inf, int a, int b) const {
 void LevelLayer::addMonsters(float dt) {
     if (!map_) return;
     if (HeroConfigData::sharedHeroConfigData()->gameMode.load() == 2) {
-        spawnTimer_ += dt;
-        if (spawnTimer_ > kEndlessSpawnInterval) {
-            spawnTimer_ = 0;
-            addMonstersByIndex();
-            ++spawnIndex_;
-        }
+        spawner_.endlessStep(dt);
         return;
     }
     if (const LevelEvent* event = map_->getMapEvent()) {
@@ -178,7 +174,7 @@ void LevelLayer::createMonsterByEvent(const LevelEvent& event) {
     if (!spriteManager_ || !map_) return;
     if (hero_ && hero_->getFenceDisabled() && isFence(inf.mId)) return;
     if (isWarnedBoss(inf.mId)) {
-        addMonsterPause_ = true;
+        spawner_.setAddMonsterPause(true);
         showBossWarning(map_.get(), getTipPos(inf, 100, 100), kEventBossWarningZ);
     }
     placeMonster(inf, nextMonsterZOrder(inf.mId));
@@ -196,57 +192,8 @@ void LevelLayer::createMonstersById(const CreateMInf& inf) {
     if (!spriteManager_ || !map_) return;
     if (hero_ && hero_->getFenceDisabled() && isFence(inf.mId)) return;
     // The group's warning has been shown by addMonsterTips.
-    if (isWarnedBoss(inf.mId)) addMonsterPause_ = true;
+    if (isWarnedBoss(inf.mId)) spawner_.setAddMonsterPause(true);
     placeMonster(inf, inf.mId == 0 ? 4 : 2);
-}
-
-const MonsterOrder* LevelLayer::getMonsterDataByType(int type) {
-    const int table = orderTableOf(type);
-    const std::vector<MonsterOrder*>* list = orders_[table];
-    if (!list || list->empty()) {
-        eng::logError("LevelLayer: group table %d (type %d) is empty; no group spawned",
-                      table, type);
-        return nullptr;
-    }
-    return (*list)[size_t(eng::random48() % long(list->size()))];
-}
-
-void LevelLayer::spawnGroup(const MonsterOrder* group) {
-    if (!group) return;
-    if (group->name == "createMonsters") {
-        if (addMonsterPause_) return;
-        addMonsterTips(*group);
-        addAllOrders(1);
-        for (const CreateMInf* inf : group->spawns)
-            if (inf) createMonstersById(*inf);
-    } else if (group->name == "createItems") {
-        if (!addMoneyPause_) spawnItemGroup(*group);
-    }
-}
-
-void LevelLayer::spawnItemGroup(const MonsterOrder& group) {
-    addAllOrders(1);
-    for (const CreateMInf* inf : group.spawns)
-        if (inf) createItem(inf->mId, 1, placeByType(inf->mType, inf->posX, inf->posY));
-}
-
-void LevelLayer::addMonstersByIndex() {
-    LevelData* data = levelData_ ? levelData_ : LevelData::sharedLevelData();
-    const std::vector<int>& types = data->getSpriteType();
-    if (spawnIndex_ >= 0 && spawnIndex_ < int(types.size())) {
-        spawnGroup(getMonsterDataByType(types[size_t(spawnIndex_)]));
-    } else {
-        // One empty step; addMonsters moves on to the entry after the role-begin index.
-        spawnIndex_ = data->getRoleBeginIndex();
-    }
-}
-
-void LevelLayer::addAllOrders(int n) {
-    allOrders_ += n;
-    if (!hero_ || allOrders_ <= hero_->getSpeedUpLength()) return;
-    allOrders_ = 0;
-    if (map_) map_->addMapInitSpeed(kSpeedStep);
-    ToolsFun::sharedTools()->subActionTime(kActionTimeStep);
 }
 
 // --- boss warnings -----------------------------------------------------------------------------
@@ -287,8 +234,8 @@ void LevelLayer::createItemByEvent(const LevelEvent& event) {
 }
 
 void LevelLayer::createItems(int type) {
-    if (addMoneyPause_) return;
-    if (const MonsterOrder* group = getMonsterDataByType(type)) spawnItemGroup(*group);
+    if (spawner_.getAddMoneyPause()) return;
+    if (const MonsterOrder* group = spawner_.getMonsterDataByType(type)) spawner_.spawnItemGroup(*group);
 }
 
 ItemSprite* LevelLayer::createItem(int id, int action, eng::Vec2 pos) {
@@ -366,5 +313,87 @@ void LevelLayer::shootMoneyByType(int kind, int count, eng::Vec2 pos) {
         coin->runAction(eng::Sequence::create(burst, eng::CallFuncN::create(this, &LevelLayer::setItemToPlayer), fall,
                                               eng::MoveBy::create(6, eng::Vec2(-4000, 0))));
     }
+}
+
+
+// --- LevelLayer: the spawning operations, forwarded ----------------------------------------------
+
+const MonsterOrder* LevelLayer::getMonsterDataByType(int type) { return spawner_.getMonsterDataByType(type); }
+void LevelLayer::spawnGroup(const MonsterOrder* group) { spawner_.spawnGroup(group); }
+void LevelLayer::addMonstersByIndex() { spawner_.addMonstersByIndex(); }
+void LevelLayer::addAllOrders(int n) { spawner_.addAllOrders(n); }
+void LevelLayer::useLevelData(LevelData* data) { spawner_.useLevelData(data); }
+
+// --- LevelSpawner ------------------------------------------------------------------------------
+
+void LevelSpawner::useLevelData(LevelData* data) {
+    if (!data) return;
+    levelData_ = data;
+    orders_[0] = data->getEasyLevelDataInf();
+    orders_[1] = data->getMiddleLevelDataInf();
+    orders_[2] = data->getHardLevelDataInf();
+    orders_[3] = data->getTankPlaneLevelDataInf();
+    orders_[4] = data->getTeachingLevelDataInf();
+    orders_[5] = data->getSolderM6DataInf();
+    orders_[6] = data->getFenceDataInf();
+}
+
+void LevelSpawner::endlessStep(float dt) {
+    spawnTimer_ += dt;
+    if (spawnTimer_ > kEndlessSpawnInterval) {
+        spawnTimer_ = 0;
+        addMonstersByIndex();
+        ++spawnIndex_;
+    }
+}
+
+const MonsterOrder* LevelSpawner::getMonsterDataByType(int type) {
+    const int table = LevelLayer::orderTableOf(type);
+    const std::vector<MonsterOrder*>* list = orders_[table];
+    if (!list || list->empty()) {
+        eng::logError("LevelLayer: group table %d (type %d) is empty; no group spawned",
+                      table, type);
+        return nullptr;
+    }
+    return (*list)[size_t(eng::random48() % long(list->size()))];
+}
+
+void LevelSpawner::spawnGroup(const MonsterOrder* group) {
+    if (!group) return;
+    if (group->name == "createMonsters") {
+        if (addMonsterPause_) return;
+        level_.addMonsterTips(*group);
+        addAllOrders(1);
+        for (const CreateMInf* inf : group->spawns)
+            if (inf) level_.createMonstersById(*inf);
+    } else if (group->name == "createItems") {
+        if (!addMoneyPause_) spawnItemGroup(*group);
+    }
+}
+
+void LevelSpawner::spawnItemGroup(const MonsterOrder& group) {
+    addAllOrders(1);
+    for (const CreateMInf* inf : group.spawns)
+        if (inf) level_.createItem(inf->mId, 1, LevelLayer::placeByType(inf->mType, inf->posX, inf->posY));
+}
+
+void LevelSpawner::addMonstersByIndex() {
+    LevelData* data = levelData_ ? levelData_ : LevelData::sharedLevelData();
+    const std::vector<int>& types = data->getSpriteType();
+    if (spawnIndex_ >= 0 && spawnIndex_ < int(types.size())) {
+        spawnGroup(getMonsterDataByType(types[size_t(spawnIndex_)]));
+    } else {
+        // One empty step; endlessStep moves on to the entry after the role-begin index.
+        spawnIndex_ = data->getRoleBeginIndex();
+    }
+}
+
+void LevelSpawner::addAllOrders(int n) {
+    allOrders_ += n;
+    const HeroSprite* hero = level_.getHeroSprite();
+    if (!hero || allOrders_ <= hero->getSpeedUpLength()) return;
+    allOrders_ = 0;
+    if (MapNode* map = level_.getMapNode()) map->addMapInitSpeed(kSpeedStep);
+    ToolsFun::sharedTools()->subActionTime(kActionTimeStep);
 }
 

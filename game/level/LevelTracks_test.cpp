@@ -68,6 +68,11 @@ TEST_F(LevelTracks, EveryTrackLoadsCleanlyAndNamesOnlyWhatTheGameKnows) {
         EXPECT_EQ(eng::logErrorCount(), 0);
         EXPECT_FALSE(track.getTrackFailed());
         ASSERT_FALSE(track.getEvents().empty());
+        // Accepted whole: every object of the file is an event.
+        size_t objects = 0;
+        for (const auto& g : track.getMap()->getMapInfo().objectGroups)
+            if (g.name == "object1") objects = g.objects.size();
+        EXPECT_EQ(track.getEvents().size(), objects);
         EXPECT_EQ(track.getMap()->getMapSize().height * track.getMap()->getTileSize().height, 480);
 
         for (const auto& e : track.getEvents()) {

@@ -66,15 +66,34 @@ bool hasItem(const DataInitial& t, int id) {
 
 // Why the object cannot be an event, or empty when it can. Problems that leave the event harmless
 // (no name, a name the game does not know) are only logged by the caller.
+// Why a value of the object lies outside lo ... hi, or empty when it does not (or is absent).
+std::string outside(const eng::StringDict& o, const char* key, int lo, int hi, const char* what) {
+    if (!o.has(key)) return {};
+    const int v = dictInt(o, key);
+    if (v >= lo && v <= hi) return {};
+    return std::string(what) + " " + key + " " + std::to_string(v) + " is outside " + std::to_string(lo) + " ... " +
+           std::to_string(hi);
+}
+
 std::string rejectReason(const eng::StringDict& o, float maxX, const DataInitial* tables) {
+    // Every number the reader takes is a whole decimal in range: "1e3" or "12.5" would otherwise
+    // be read by their leading digits as another value.
+    for (const char* key : {"x", "y"}) {
+        int v = 0;
+        const std::string* s = o.find(key);
+        if (s && !wholeInt(*s, v)) return std::string(key) + " \"" + *s + "\" is not a whole number";
+    }
     for (const char* key : kLevelEventIntKeys) {
         int v = 0;
         const std::string* s = o.find(key);
         if (s && !wholeInt(*s, v)) return std::string("property ") + key + " \"" + *s + "\" is not a whole number";
     }
+    for (const char* key : {"posX", "posY"})
+        if (std::string r = outside(o, key, -kMaxPlacement, kMaxPlacement, "placement"); !r.empty()) return r;
     if (float(dictInt(o, "x")) >= maxX)
         return "x " + o.valueForKey("x") + " lies beyond the end of the track (the map never carries it on screen)";
     const std::string name = o.valueForKey("name");
+    if (name == "addTips") return outside(o, "tipsId", 0, kTipCount - 1, "tip");
     const bool monster = namesMonster(name), item = name == "createItem";
     if (!monster && !item) return {};
     if (!o.has("mId")) return "it has no mId";
@@ -83,6 +102,19 @@ std::string rejectReason(const eng::StringDict& o, float maxX, const DataInitial
         return "monster id " + std::to_string(id) + " is not in the definition tables";
     if (tables && item && !hasItem(*tables, id))
         return "item id " + std::to_string(id) + " is not in the definition tables";
+    if (monster) {
+        // Each movement pattern with the values it moves by: outside them the monster stands
+        // still, and a level that waits for it never ends.
+        if (std::string r = outside(o, "aId", 0, kMaxMonsterAction, "movement"); !r.empty()) return r;
+        const int action = dictInt(o, "aId");
+        if (action == 15 && !o.has("data10")) return "movement 15 has no data10 (its direction, 0 ... 3)";
+        if (action == 15) return outside(o, "data10", 0, 3, "movement 15's direction");
+        if (action == 5) {
+            // Flies to (data8 / 1280 of the screen's width, data9 design units up): on the screen.
+            if (std::string r = outside(o, "data8", 0, 1280, "movement 5's target"); !r.empty()) return r;
+            return outside(o, "data9", 0, 720, "movement 5's target");
+        }
+    }
     if (item) {
         const int count = dictInt(o, "data8");
         if (count < 0 || count > kMaxItemColumn)

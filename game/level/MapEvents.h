@@ -61,6 +61,12 @@ inline constexpr const char* kLevelEventIntKeys[] = {
 };
 // The largest item column a "createItem" event may ask for ("data8").
 inline constexpr int kMaxItemColumn = 20;
+// The monsters' movement patterns ("aId") are 0 ... kMaxMonsterAction.
+inline constexpr int kMaxMonsterAction = 18;
+// Tips ("tipsId") name the tip pictures 0 ... kTipCount - 1.
+inline constexpr int kTipCount = 8;
+// Placements ("posX", "posY") lie within this many design units of the screen's origin.
+inline constexpr int kMaxPlacement = 2000;
 
 // The result of reading the events of one map.
 struct LevelEventReading {

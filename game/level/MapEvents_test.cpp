@@ -162,6 +162,20 @@ TEST_F(MapEventsTest, BadObjectsAreLoggedAndSkippedTheRestStays) {
         {"a monster event without an id", object("createMonsters", 10, 0)},
         {"an item column beyond the limit", object("createItem", 10, 0, prop("mId", "0") + prop("data8", "5000"))},
         {"a position the map never brings on screen", object("createItems", 2001, 0)},
+        // Numbers the leading digits would misread: 1e308 as 1, 3.4e38 as 3.
+        {"an x in exponent form", " <object name=\"createItems\" x=\"1e308\" y=\"0\"></object>\n"},
+        {"a y in exponent form", " <object name=\"createItems\" x=\"10\" y=\"3.4e38\"></object>\n"},
+        {"a fractional x", " <object name=\"createItems\" x=\"10.5\" y=\"0\"></object>\n"},
+        // Values outside what their action uses: the run could not end, or overflows.
+        {"movement 15 with a direction beyond 0 ... 3",
+         object("createMonster", 10, 0, prop("mId", "3") + prop("aId", "15") + prop("data10", "4"))},
+        {"movement 15 without a direction", object("createMonster", 10, 0, prop("mId", "3") + prop("aId", "15"))},
+        {"a movement the monsters do not have", object("createMonster", 10, 0, prop("mId", "3") + prop("aId", "19"))},
+        {"movement 5 aimed off the screen",
+         object("createMonster", 10, 0, prop("mId", "3") + prop("aId", "5") + prop("data8", "900") + prop("data9", "-5"))},
+        {"a placement far off the screen", object("createMonster", 10, 0, prop("mId", "3") + prop("posX", "2147483647"))},
+        {"a tip beyond the tip pictures", object("addTips", 10, 0, prop("tipsId", "2147483647"))},
+        {"a negative tip", object("addTips", 10, 0, prop("tipsId", "-1"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,9 +187,11 @@ TEST_F(MapEventsTest, BadObjectsAreLoggedAndSkippedTheRestStays) {
     }
     // The last position that still falls due: x + (-W) < 800.
     eng::resetLogErrorCount();
-    auto edge = load(track(40, object("createItems", 1999, 0)));
+    auto edge = load(track(40, object("createItems", 1999, 0) +
+                               object("createMonster", 5, 0, prop("mId", "3") + prop("aId", "15") + prop("data10", "3")) +
+                               object("addTips", 5, 0, prop("tipsId", "7"))));
     EXPECT_EQ(eng::logErrorCount(), 0);
-    EXPECT_EQ(edge->getEvents().size(), 1u);
+    EXPECT_EQ(edge->getEvents().size(), 3u);
 }
 
 TEST_F(MapEventsTest, UnusableTracksAreReportedAsFailed) {

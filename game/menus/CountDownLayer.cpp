@@ -8,7 +8,7 @@
 #include "engine/effects/RenderTexture.h"
 #include "game/frame/GlobalState.h"
 #include "game/frame/ToolsFun.h"
-#include "game/level/LevelLayer.h"
+#include "game/menus/LevelOverlayHooks.h"
 
 namespace {
 // The scene's content, so that the dump names the screen.
@@ -20,9 +20,9 @@ public:
 };
 }  // namespace
 
-CountDownLayer* CountDownLayer::createWithRender(eng::RenderTexture* texture) {
+CountDownLayer* CountDownLayer::createWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level) {
     auto* scene = new CountDownLayer();
-    if (!scene->initWithRender(texture)) {
+    if (!scene->initWithRender(texture, level)) {
         delete scene;
         return nullptr;
     }
@@ -30,8 +30,9 @@ CountDownLayer* CountDownLayer::createWithRender(eng::RenderTexture* texture) {
     return scene;
 }
 
-bool CountDownLayer::initWithRender(eng::RenderTexture* texture) {
+bool CountDownLayer::initWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level) {
     if (!Scene::init()) return false;
+    level_ = level;
     snapshot_ = texture;
     const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
     CountDownView* view = CountDownView::create();
@@ -63,5 +64,5 @@ void CountDownLayer::countDown(float) {
     unschedule(&CountDownLayer::countDown);
     eng::Director::instance().popScene();
     CURRENT_LAYER = 1;
-    if (LevelLayer* level = LevelLayer::sharedLevelLayer()) level->countDownOver();
+    if (level_) level_->countDownOver();
 }

@@ -9,13 +9,15 @@ namespace eng {
 class RenderTexture;
 class Sprite;
 }  // namespace eng
+class LevelOverlayHooks;
 
 class CountDownLayer : public eng::Scene {
 public:
     static constexpr float kStep = 0.5f;
 
-    static CountDownLayer* createWithRender(eng::RenderTexture* texture);
-    bool initWithRender(eng::RenderTexture* texture);
+    // When the count ends, `level` (if any) runs again.
+    static CountDownLayer* createWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level);
+    bool initWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level);
 
     void countDown(float dt);
     // The digit on screen (3, 2, 1), kept as the digit sprite's tag.
@@ -24,4 +26,5 @@ public:
 private:
     eng::RefPtr<eng::RenderTexture> snapshot_;
     eng::Sprite* digit_ = nullptr;
+    LevelOverlayHooks* level_ = nullptr;
 };

@@ -224,7 +224,8 @@ void GambleBox::gambleEnd(eng::Node* spinSprite) {
     const int kind = currentKind_;
     if (kind < 0 || kind >= kGambleKindCount) return;
 
-    const int prize = prizeFor(kind);
+    const char* freeDrawKey = nullptr;
+    const int prize = nextPrize(kind, freeDrawKey);
     // A counter read from a hand-edited settings file may sit at the top of the range.
     if (gDrawCounters[kind] < std::numeric_limits<int>::max()) gDrawCounters[kind] += 1;
     if (prizeLabels_[kind]) {
@@ -234,22 +235,40 @@ void GambleBox::gambleEnd(eng::Node* spinSprite) {
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
     int& total = kind == GAMBLE_GOLDEN ? hero->coinTotal : hero->diamondTotal;
     total = addCount(total, prize);
+    // The price and the prize are saved at once, before the draw is marked as used: a kill in
+    // between may give a free draw again, but never loses a prize.
+    if (!hero->writeData()) eng::logError("GambleBox: the profile could not be saved; the prize is kept in memory");
+    markFreeDraw(kind, freeDrawKey);
+    eng::UserDefault::instance().setIntegerForKey(kCounterKey[kind], gDrawCounters[kind]);
     setCoinAndDiamond();
     if (endMarks_[kind]) endMarks_[kind]->setVisible(true);
 }
 
-int GambleBox::prizeFor(int kind) {
+int GambleBox::nextPrize(int kind, const char*& freeDrawKey) const {
     eng::UserDefault& ud = eng::UserDefault::instance();
+    freeDrawKey = nullptr;
     if (!ud.getBoolForKey(kFirstKey[kind], false)) {
-        removeChildByTag(kFreeBadgeTag[kind]);
-        ud.setBoolForKey(kFirstKey[kind], true);
+        freeDrawKey = kFirstKey[kind];
         return kFirstDrawPrize[kind];
     }
     if (!ud.getBoolForKey(kSecondKey[kind], false)) {
-        ud.setBoolForKey(kSecondKey[kind], true);
+        freeDrawKey = kSecondKey[kind];
         return kSecondDrawPrize[kind];
     }
     return gambleWeightedPrize(kind, gDrawCounters[kind], eng::random48());
+}
+
+void GambleBox::markFreeDraw(int kind, const char* freeDrawKey) {
+    if (!freeDrawKey) return;
+    if (freeDrawKey == kFirstKey[kind]) removeChildByTag(kFreeBadgeTag[kind]);
+    eng::UserDefault::instance().setBoolForKey(freeDrawKey, true);
+}
+
+int GambleBox::prizeFor(int kind) {
+    const char* freeDrawKey = nullptr;
+    const int prize = nextPrize(kind, freeDrawKey);
+    markFreeDraw(kind, freeDrawKey);
+    return prize;
 }
 
 void GambleBox::close(eng::Ref*) {

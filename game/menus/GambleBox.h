@@ -58,12 +58,16 @@ public:
 
     int getCurrentKind() const { return currentKind_; }
     bool isSpinning() const { return spinning_; }
-    // The process-wide draw counter of a kind (loaded when a lottery is created, saved on close).
+    // The process-wide draw counter of a kind (loaded when a lottery is created, saved after each
+    // draw and on close).
     static int drawCounter(int kind);
 
 private:
     void gamble(int kind);
     int prizeFor(int kind);
+    // The prize of the next draw of a kind, and the flag of a free draw it uses up (or null).
+    int nextPrize(int kind, const char*& freeDrawKey) const;
+    void markFreeDraw(int kind, const char* freeDrawKey);
     void setDrawButtonsEnabled(bool on);
     void releaseTree();
     eng::Vec2 widgetPosition(const char* name) const;

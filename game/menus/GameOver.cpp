@@ -13,11 +13,12 @@
 #include "engine/content/Sprite.h"
 #include "engine/core/Director.h"
 #include "engine/platform/MessageBridge.h"
+#include "game/SpriteObject/HeroSprite.h"
 #include "game/data/Counts.h"
 #include "game/data/HeroConfigData.h"
 #include "game/frame/LoadingLayer.h"
 #include "game/frame/ToolsFun.h"
-#include "game/level/LevelLayer.h"
+#include "game/menus/LevelOverlayHooks.h"
 #include "game/menus/LevelScene.h"
 #include "game/menus/LevelSelectChallengeLayer.h"
 #include "game/menus/LevelSelectLayer.h"
@@ -105,32 +106,32 @@ int GameOver::portraitOf(int heroId) {
     return kPortrait[heroId];
 }
 
-GameOver* GameOver::create() { return eng::createAutoreleased<GameOver>(); }
+GameOver* GameOver::create(LevelOverlayHooks* level) { return eng::createAutoreleased<GameOver>(level); }
 
 GameOver::~GameOver() {
     if (s_current == this) s_current = nullptr;
 }
 
-bool GameOver::init() {
+bool GameOver::init(LevelOverlayHooks* level) {
     if (!Layer::init()) return false;
+    level_ = level;
     setKeypadEnabled(true);
     s_current = this;
-    showPerformance();
     HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
     // Three stars on the seventh level open the eighth; a level already passed stays passed.
+    // Opened before the results are shown, which save the profile.
     if (profile->gameMode.load() == 0 && profile->levelState[6] == 2 && profile->levelStar[6] == 3 &&
         profile->levelState[7] == 0)
         profile->levelState[7] = 1;
+    showPerformance();
     LoadingLayer::releaseLoadingTexture();
     return true;
 }
 
 int GameOver::getLevelSart() const {
-    const LevelLayer* level = LevelLayer::sharedLevelLayer();
-    if (!level || !level->getGameOverPassState() || HeroConfigData::sharedHeroConfigData()->gameMode.load() != 0)
+    if (!level_ || !level_->getGameOverPassState() || HeroConfigData::sharedHeroConfigData()->gameMode.load() != 0)
         return 0;
-    const HeroSprite* hero = level->getHeroSprite();
-    return LevelLayer::storyStarsOf(hero ? hero->getHp() : 0);
+    return level_->getStoryStars();
 }
 
 void GameOver::showPerformance() {
@@ -138,10 +139,9 @@ void GameOver::showPerformance() {
     const float w = win.width, h = win.height;
     HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
     const int mode = profile->gameMode.load();
-    LevelLayer* level = LevelLayer::sharedLevelLayer();
-    const HeroSprite* hero = level ? level->getHeroSprite() : nullptr;
+    const HeroSprite* hero = level_ ? level_->getHeroSprite() : nullptr;
     if (!hero) eng::logError("GameOver: no run to show; nothing is earned");
-    passed_ = level && level->getGameOverPassState();
+    passed_ = level_ && level_->getGameOverPassState();
 
     if (eng::Sprite* bkg = eng::Sprite::create("ui/bkgs/gameOverBkg.jpg")) {
         bkg->setPosition(w / 2, h / 2);
@@ -193,7 +193,7 @@ void GameOver::showPerformance() {
                         reward_);
         }
     }
-    diamond_ = level && level->getCurlFirstPass() ? 1 : 0;
+    diamond_ = level_ && level_->getCurlFirstPass() ? 1 : 0;
     numberLabel(this, false, 0.6f, runAt - eng::Vec2(0, 72), diamond_);
     profile->diamondTotal = addCount(profile->diamondTotal, diamond_);
     if (diamondTotalLabel_) diamondTotalLabel_->setString(std::to_string(profile->diamondTotal));
@@ -264,7 +264,6 @@ void GameOver::choiceLevel(eng::Ref*) {
     if (!leave()) return;
     HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
     const int mode = profile->gameMode.load();
-    LevelLayer* level = LevelLayer::sharedLevelLayer();
     if (passed_ && mode == 0) {
         int& current = profile->currentLevel;
         if (current < 0 || current >= kStoryLevelCount) {
@@ -274,7 +273,7 @@ void GameOver::choiceLevel(eng::Ref*) {
             if ((current == 0 || current == 1) && profile->levelState[current] != 2) {
                 profile->levelState[current] = 2;
                 ++current;
-                if (level) level->setCurlFirstPass(true);
+                if (level_) level_->setCurlFirstPass(true);
             }
             ++current;
             if (current > 6) current = 7;
@@ -286,7 +285,7 @@ void GameOver::choiceLevel(eng::Ref*) {
             eng::logError("GameOver: challenge level (%d, %d) out of range; nothing opened", b, s);
         } else {
             if (profile->levelChallengeState[b][s] != 2) {
-                if (level) level->setCurlFirstPass(true);
+                if (level_) level_->setCurlFirstPass(true);
                 profile->levelChallengeState[b][s] = 2;
             }
             s += 1;
@@ -301,6 +300,8 @@ void GameOver::choiceLevel(eng::Ref*) {
             profile->currentChallengeLevelSmall = s;
         }
     }
+    // What the list is about to show as open is in the file before it shows.
+    if (!profile->writeData()) eng::logError("GameOver: the profile could not be saved; kept in memory");
     eng::Scene* next = nullptr;
     switch (mode) {
         case 0: next = LevelSelectLayer::scene(); break;

@@ -11,6 +11,7 @@ class LabelAtlas;
 class Menu;
 class MenuItemSprite;
 }  // namespace eng
+class LevelOverlayHooks;
 
 // The level rewards in coins, by row (story level 0-7, then four rows per challenge big level)
 // and column (stars in story mode; 1 for a passed challenge, 0 for a failed one).
@@ -20,8 +21,9 @@ extern const int gLevelRewardMoney[kRewardRows * 4];
 class GameOver : public eng::Layer, public eng::Describable {
 public:
     const char* describeName() const override { return "GameOver"; }
-    static GameOver* create();
-    bool init();
+    // The run shown is `level`'s (none: nothing is earned).
+    static GameOver* create(LevelOverlayHooks* level);
+    bool init(LevelOverlayHooks* level);
     ~GameOver() override;
 
     void showPerformance();
@@ -53,6 +55,7 @@ private:
     bool leave();
 
     static GameOver* s_current;
+    LevelOverlayHooks* level_ = nullptr;
     eng::Menu* menu_ = nullptr;
     eng::LabelAtlas* coinTotalLabel_ = nullptr;
     eng::LabelAtlas* diamondTotalLabel_ = nullptr;

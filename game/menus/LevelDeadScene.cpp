@@ -11,7 +11,7 @@
 #include "game/data/HeroConfigData.h"
 #include "game/frame/GlobalState.h"
 #include "game/frame/ToolsFun.h"
-#include "game/level/LevelLayer.h"
+#include "game/menus/LevelOverlayHooks.h"
 #include "game/menus/MenuCommon.h"
 
 namespace {
@@ -32,9 +32,9 @@ public:
 
 }  // namespace
 
-LevelDeadScene* LevelDeadScene::createWithRender(eng::RenderTexture* texture) {
+LevelDeadScene* LevelDeadScene::createWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level) {
     auto* scene = new LevelDeadScene();
-    if (!scene->initWithRender(texture)) {
+    if (!scene->initWithRender(texture, level)) {
         delete scene;
         return nullptr;
     }
@@ -42,8 +42,9 @@ LevelDeadScene* LevelDeadScene::createWithRender(eng::RenderTexture* texture) {
     return scene;
 }
 
-bool LevelDeadScene::initWithRender(eng::RenderTexture* texture) {
+bool LevelDeadScene::initWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level) {
     if (!Scene::init()) return false;
+    level_ = level;
     CURRENT_LAYER = 0;
     snapshot_ = texture;
     const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
@@ -79,16 +80,18 @@ void LevelDeadScene::heroRevive(eng::Ref* sender) {
     HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
     if (profile->diamondTotal < kRevivePrice) return;
     profile->diamondTotal = addCount(profile->diamondTotal, -kRevivePrice);
+    // Spent is spent: a kill later in the run must not hand the diamonds back.
+    if (!profile->writeData()) eng::logError("LevelDeadScene: the profile could not be saved; kept in memory");
     auto* item = dynamic_cast<eng::Node*>(sender);
     const int tag = item ? item->getTag() : 0;
     eng::RefPtr<LevelDeadScene> keep(this);
     eng::Director::instance().popScene();
-    if (LevelLayer* level = LevelLayer::sharedLevelLayer()) level->heroRevive(tag);
+    if (level_) level_->heroRevive(tag);
 }
 
 void LevelDeadScene::timeOut(eng::Node*) {
     playTransitionSound();
     eng::RefPtr<LevelDeadScene> keep(this);
     eng::Director::instance().popScene();
-    if (LevelLayer* level = LevelLayer::sharedLevelLayer()) level->showHeroDeadEffect(0);
+    if (level_) level_->showHeroDeadEffect(0);
 }

@@ -9,6 +9,7 @@ class Menu;
 class MenuItemSprite;
 class RenderTexture;
 }  // namespace eng
+class LevelOverlayHooks;
 
 class LevelDeadScene : public eng::Scene {
 public:
@@ -16,8 +17,9 @@ public:
     static constexpr int kPanelTag = 12;
 
     // Null only when the scene cannot be built; a missing snapshot leaves the picture out.
-    static LevelDeadScene* createWithRender(eng::RenderTexture* texture);
-    bool initWithRender(eng::RenderTexture* texture);
+    // The choice goes to `level` (none: the buttons only close the offer).
+    static LevelDeadScene* createWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level);
+    bool initWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level);
 
     // With 20 diamonds or more: 20 are spent (saved with the profile's next write), the offer
     // closes and the level revives the hero. With fewer nothing happens.
@@ -32,4 +34,5 @@ private:
     eng::RefPtr<eng::RenderTexture> snapshot_;
     eng::MenuItemSprite* revive_ = nullptr;
     eng::MenuItemSprite* giveUp_ = nullptr;
+    LevelOverlayHooks* level_ = nullptr;
 };

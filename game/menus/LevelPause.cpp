@@ -5,14 +5,14 @@
 #include "engine/content/MenuItem.h"
 #include "engine/content/Sprite.h"
 #include "game/frame/ToolsFun.h"
-#include "game/level/LevelLayer.h"
+#include "game/menus/LevelOverlayHooks.h"
 #include "game/menus/MenuCommon.h"
 
-LevelPause* LevelPause::create() { return eng::createAutoreleased<LevelPause>(); }
+LevelPause* LevelPause::create(LevelOverlayHooks* level) { return eng::createAutoreleased<LevelPause>(level); }
 
-bool LevelPause::init() {
+bool LevelPause::init(LevelOverlayHooks* level) {
     if (!Layer::init()) return false;
-    level_ = LevelLayer::sharedLevelLayer();
+    level_ = level;
     const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
     eng::Sprite* bkg = eng::Sprite::create("ui/bkgs/p_bkg.png");
     if (!bkg) {

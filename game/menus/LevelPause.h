@@ -7,15 +7,16 @@
 namespace eng {
 class Menu;
 }
-class LevelLayer;
+class LevelOverlayHooks;
 
 class LevelPause : public eng::Layer, public eng::Describable {
 public:
     enum : int { kContinueTag = 100, kRestartTag = 101, kLevelListTag = 102 };
 
     const char* describeName() const override { return "LevelPause"; }
-    static LevelPause* create();
-    bool init();
+    // The buttons act on `level` (none: they only close the overlay).
+    static LevelPause* create(LevelOverlayHooks* level);
+    bool init(LevelOverlayHooks* level);
 
     void menuCall(eng::Ref* sender);
     void resume(eng::Ref* sender);
@@ -25,6 +26,6 @@ public:
     eng::Menu* getMenu() const { return menu_; }
 
 private:
-    LevelLayer* level_ = nullptr;
+    LevelOverlayHooks* level_ = nullptr;
     eng::Menu* menu_ = nullptr;
 };

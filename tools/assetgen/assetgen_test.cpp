@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kRoot = fs::path(KWAFE_BUILD_DIR) / "assets";
+const std::string kEnglishFolder = "english/";
 
 std::string slurp(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -405,6 +406,9 @@ TEST(AssetTree, GenerationIsDeterministic) {
   // The build's tree was written by the same generator in another run: every byte must agree.
   std::vector<std::string> files = manifest()["files"];
   files.push_back("manifest.json");
+  const nlohmann::json en = nlohmann::json::parse(slurp(kRoot / kEnglishFolder / "manifest.json"), nullptr, false);
+  if (en.is_object())
+    for (const std::string rel : en["files"]) files.push_back(kEnglishFolder + rel);
   for (const auto& rel : files) EXPECT_EQ(slurp(tmp / rel), slurp(kRoot / rel)) << rel << " differs between runs";
 }
 
@@ -427,6 +431,7 @@ const std::map<std::string, std::vector<std::string>>& framesInTree() {
     for (const auto& e : fs::recursive_directory_iterator(kRoot)) {
       if (!e.is_regular_file() || e.path().extension() != ".plist") continue;
       std::string rel = e.path().lexically_relative(kRoot).generic_string();
+      if (rel.rfind(kEnglishFolder, 0) == 0) continue;  // stands in for the default sheet of its name
       for (const auto& f : sheetFrames(e.path())) m[f].push_back(rel);
     }
     return m;
@@ -437,6 +442,24 @@ const std::map<std::string, std::vector<std::string>>& framesInTree() {
 std::string sheetOf(const std::string& frame) {
   auto it = framesInTree().find(frame);
   return it == framesInTree().end() || it->second.empty() ? "" : it->second.front();
+}
+
+// The English images stand in for the default tree's (Chinese) ones of the same name: each has one,
+// of the same size, with the same frames when it is a sheet, and differs from it, so that no word
+// was left out of the translation.
+TEST(AssetTree, EnglishFolderMirrorsTheImagesWithWords) {
+  const nlohmann::json en = nlohmann::json::parse(slurp(kRoot / kEnglishFolder / "manifest.json"), nullptr, false);
+  ASSERT_TRUE(en.is_object() && en["files"].size() > 20u);
+  for (const std::string rel : en["files"]) {
+    const fs::path mine = kRoot / kEnglishFolder / rel, theirs = kRoot / rel;
+    ASSERT_TRUE(fs::exists(theirs)) << rel << " has no default";
+    if (endsWith(rel, ".png")) {
+      EXPECT_EQ(pngSize(mine).w, pngSize(theirs).w) << rel;
+      EXPECT_EQ(pngSize(mine).h, pngSize(theirs).h) << rel;
+    }
+    if (endsWith(rel, ".plist")) EXPECT_EQ(sheetFrames(mine), sheetFrames(theirs)) << rel;
+    else EXPECT_TRUE(slurp(mine) != slurp(theirs)) << rel << " is the same in both languages";
+  }
 }
 
 // The name list committed beside the generator, written down from what the game asks for and

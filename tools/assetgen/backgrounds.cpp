@@ -262,9 +262,9 @@ Image storeBackground() {
   blit(img, sp, 586, 70);
   TextStyle cap = label(13, pal::gold, 2);
   text(img, "KNIFE", 28, 96, label(18, pal::gold, 2), 0);
-  const char* kcap[4] = {"COINS", "DAMAGE", "COINS", "DAMAGE"};
+  const char* kcap[4] = {"COINS +", "DAMAGE +", "COINS +", "DAMAGE +"};
   const float ky[4] = {90, 112, 188, 210};
-  for (int i = 0; i < 4; ++i) text(img, std::string(kcap[i]) + " +", 300, ky[i] + 5, cap, 1.0f);
+  for (int i = 0; i < 4; ++i) text(img, kcap[i], 300, ky[i] + 5, cap, 1.0f);
   // Left of the first row of each column: the name plates cover the space above the rows.
   text(img, "NOW", 196, 95, cap, 0);
   text(img, "NEXT", 196, 193, cap, 0);
@@ -279,7 +279,7 @@ Image storeBackground() {
   // Character stats: rows of the current (y 88..195) and next level (y 255..362), values centred
   // at x 680 (at most 25 wide). The names end 5 left of the widest value and get one size, the
   // largest with which the widest starts inside the panel's inner rim (x 596).
-  const char* rows[6] = {"LEVEL", "2X JUMP", "HP", "MAGNET%", "SHIELD s", "DASH s"};
+  const char* rows[6] = {"LEVEL", "2X JUMP", "HP", "MAGNET %", "SHIELD s", "DASH s"};
   const float cur[6] = {88, 110, 131, 154, 173, 195};
   const float nxt[6] = {255, 277, 298, 321, 340, 362};
   const float namesRight = 662, namesLeft = 601;

@@ -44,8 +44,21 @@ int main(int argc, char** argv) {
   ag::genEffects(out);
   ag::genHeroes(out);
   ag::genBosses(out);
+  // The images with words again, in English, into the folder the game searches first when it
+  // runs in English.
+  bool englishOk = true;
+  if (!preview) {
+    ag::Out english(root + "/english");
+    english.keepWordsOnly();
+    ag::setArtLanguage(ag::Lang::English);
+    ag::genHud(english);
+    ag::genUi(english);
+    ag::genBackgrounds(english);
+    ag::setArtLanguage(ag::Lang::Chinese);
+    englishOk = english.finish();
+  }
   if (soundThread.joinable()) soundThread.join();
-  if (!out.finish()) return 1;
+  if (!out.finish() || !englishOk) return 1;
   if (preview) {
     bool ok = ag::genPreviews(out, previewDir);
     std::error_code ec;

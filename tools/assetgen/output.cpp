@@ -118,15 +118,26 @@ void Out::bytes(const std::string& rel, const Bytes& b) {
 }
 
 void Out::text(const std::string& rel, const std::string& s) {
+  if (wordsOnly_ && !isSheetOfWrittenTexture(rel)) return;
   bytes(rel, Bytes(s.begin(), s.end()));
 }
 
+bool Out::isSheetOfWrittenTexture(const std::string& rel) {
+  const std::string ext = ".plist";
+  if (rel.size() <= ext.size() || rel.compare(rel.size() - ext.size(), ext.size(), ext) != 0) return false;
+  const std::string tex = rel.substr(0, rel.size() - ext.size()) + ".png";
+  std::lock_guard<std::mutex> lock(filesMutex_);
+  return std::find(files_.begin(), files_.end(), tex) != files_.end();
+}
+
 void Out::png(const std::string& rel, const Image& img) {
+  if (wordsOnly_ && !img.hasWords()) return;
   bytes(rel, encodePng(img));
   if (keep_) images_[rel] = img;
 }
 
 void Out::jpg(const std::string& rel, const Image& img, int q) {
+  if (wordsOnly_ && !img.hasWords()) return;
   bytes(rel, encodeJpeg(img, q));
   if (keep_) images_[rel] = img;
 }
@@ -243,10 +254,14 @@ bool Out::finish() {
   nlohmann::ordered_json j;
   j["version"] = 1;
   j["files"] = files;
-  j["sheets"] = sheets_;
-  j["frames"] = frames_;
-  j["atlases"] = atlases_;
-  j["armatures"] = armatures_;
+  // A language folder holds only the images with words (and their sheets' .plist files); the
+  // frames, sheets, atlases and armatures are the default tree's.
+  if (!wordsOnly_) {
+    j["sheets"] = sheets_;
+    j["frames"] = frames_;
+    j["atlases"] = atlases_;
+    j["armatures"] = armatures_;
+  }
   std::string s = j.dump(1) + "\n";
   fs::path p = fs::path(root_) / "manifest.json";
   std::ofstream f(p, std::ios::binary | std::ios::trunc);

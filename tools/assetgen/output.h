@@ -52,6 +52,10 @@ class Out {
   void armature(const std::string& stem, const std::string& name,
                 const std::vector<std::string>& movements);
 
+  // From now on only images with words are written (with the .plist of a sheet whose texture
+  // was): the writer of a language folder.
+  void keepWordsOnly() { wordsOnly_ = true; }
+
   // Writes manifest.json; returns false if any file could not be written.
   bool finish();
 
@@ -61,9 +65,11 @@ class Out {
 
  private:
   void record(const std::string& rel);
+  bool isSheetOfWrittenTexture(const std::string& rel);
 
   std::string root_;
   bool keep_;
+  bool wordsOnly_ = false;
   std::mutex filesMutex_;  // sounds are written from a thread of their own
   std::atomic<bool> ok_{true};
   std::map<std::string, Image> images_;

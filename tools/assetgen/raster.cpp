@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -252,6 +253,7 @@ void inked(Image& img, const Shape& s, Color c, Color ink, float width) {
 }
 
 void blit(Image& dst, const Image& src, int ox, int oy, float alpha) {
+  if (src.hasWords()) dst.markWords();
   for (int y = 0; y < src.h(); ++y)
     for (int x = 0; x < src.w(); ++x) {
       Color c = src.at(x, y);
@@ -278,6 +280,7 @@ Color sample(const Image& s, float x, float y) {
 }  // namespace
 
 void drawScaled(Image& dst, const Image& src, Pt c, float scale, float rotDeg, float alpha) {
+  if (src.hasWords()) dst.markWords();
   float a = rotDeg * kPi / 180, ca = std::cos(a), sa = std::sin(a);
   float hw = src.w() * scale / 2, hh = src.h() * scale / 2, rad = std::hypot(hw, hh);
   int x0 = std::max(0, static_cast<int>(c.x - rad - 1)),
@@ -329,6 +332,7 @@ Image resize(const Image& src, int w, int h) {
         }
       if (n > 0) out.setPremul(x, y, {acc.r / n, acc.g / n, acc.b / n, acc.a / n});
     }
+  if (src.hasWords()) out.markWords();
   return out;
 }
 
@@ -336,11 +340,13 @@ Image flipX(const Image& src) {
   Image out(src.w(), src.h());
   for (int y = 0; y < src.h(); ++y)
     for (int x = 0; x < src.w(); ++x) out.setPremul(src.w() - 1 - x, y, src.at(x, y));
+  if (src.hasWords()) out.markWords();
   return out;
 }
 
 void boxBlur(Image& img, int r) {
   if (r <= 0) return;
+  const bool words = img.hasWords();
   for (int pass = 0; pass < 2; ++pass) {
     Image tmp(img.w(), img.h());
     for (int y = 0; y < img.h(); ++y)
@@ -359,6 +365,7 @@ void boxBlur(Image& img, int r) {
       }
     img = tmp;
   }
+  if (words) img.markWords();
 }
 
 void tint(Image& img, Color c) {
@@ -383,9 +390,13 @@ const char* fontPath(Font f) {
   }
 }
 
+// Characters outside the Latin fonts (the Chinese words) come from WenQuanYi Micro Hei.
+const char* const kCjkFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
 struct FontLib {
   FT_Library lib = nullptr;
   std::map<Font, FT_Face> faces;
+  FT_Face cjk = nullptr;
   FontLib() {
     if (FT_Init_FreeType(&lib)) {
       std::fprintf(stderr, "assetgen: FreeType could not start\n");
@@ -408,6 +419,14 @@ struct FontLib {
     FT_Set_Pixel_Sizes(fc, 0, static_cast<FT_UInt>(std::lround(size)));
     return fc;
   }
+  FT_Face cjkFace(float size) {
+    if (!cjk && FT_New_Face(lib, kCjkFontPath, 0, &cjk)) {
+      std::fprintf(stderr, "assetgen: cannot open font %s (install fonts-wqy-microhei)\n", kCjkFontPath);
+      std::exit(1);
+    }
+    FT_Set_Pixel_Sizes(cjk, 0, static_cast<FT_UInt>(std::lround(size)));
+    return cjk;
+  }
 };
 FontLib& fonts() {
   static FontLib lib;
@@ -426,8 +445,26 @@ struct Mask {
   }
 };
 
+// The code points of a UTF-8 string; a malformed byte stands for itself.
+std::vector<uint32_t> codePoints(const std::string& s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int n = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    uint32_t cp = n ? (b & (0x3F >> n)) : b;
+    if (n && i + n >= s.size()) {  // truncated sequence
+      n = 0;
+      cp = b;
+    }
+    for (int k = 1; k <= n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += 1 + n;
+  }
+  return out;
+}
+
 Mask renderMask(const std::string& s, const TextStyle& st, float& advance) {
-  FT_Face f = fonts().face(st.font, st.size);
+  FT_Face latin = fonts().face(st.font, st.size);
   struct G {
     int left, top, w, h;
     std::vector<uint8_t> px;
@@ -437,7 +474,8 @@ Mask renderMask(const std::string& s, const TextStyle& st, float& advance) {
   float pen = 0;
   int minx = 0, miny = 0, maxx = 1, maxy = 1;
   bool first = true;
-  for (unsigned char ch : s) {
+  for (uint32_t ch : codePoints(s)) {
+    FT_Face f = FT_Get_Char_Index(latin, ch) ? latin : fonts().cjkFace(st.size);
     if (FT_Load_Char(f, ch, FT_LOAD_RENDER)) continue;
     FT_GlyphSlot g = f->glyph;
     G gl{g->bitmap_left, g->bitmap_top, static_cast<int>(g->bitmap.width),
@@ -485,12 +523,29 @@ Mask renderMask(const std::string& s, const TextStyle& st, float& advance) {
 
 float textWidth(const std::string& s, const TextStyle& st) {
   float adv = 0;
-  renderMask(s, st, adv);
+  renderMask(tr(s), st, adv);
   return adv;
 }
 
-void text(Image& img, const std::string& s, float x, float baseline, const TextStyle& st,
+namespace {
+// Words, as opposed to numbers, signs and the game's name: any non-ASCII character or two
+// letters in a row.
+bool isWordy(const std::string& s) {
+  if (s == "KWAFE") return false;
+  int run = 0;
+  for (unsigned char c : s) {
+    if (c >= 0x80) return true;
+    run = std::isalpha(c) ? run + 1 : 0;
+    if (run >= 2) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void text(Image& img, const std::string& given, float x, float baseline, const TextStyle& st,
           float align) {
+  const std::string s = tr(given);
+  if (isWordy(s)) img.markWords();
   float adv = 0;
   Mask m = renderMask(s, st, adv);
   int ox = static_cast<int>(std::lround(x - adv * align)), oy = static_cast<int>(std::lround(baseline));

@@ -39,9 +39,14 @@ class Image {
   void clear(Color c);
   // Straight-alpha 8-bit RGBA rows.
   std::vector<uint8_t> rgba8() const;
+  // Set when words were drawn into the image or into one blitted onto it: such an image is
+  // drawn once per language.
+  bool hasWords() const { return words_; }
+  void markWords() { words_ = true; }
 
  private:
   int w_ = 0, h_ = 0;
+  bool words_ = false;
   std::vector<float> px_;
 };
 
@@ -94,6 +99,13 @@ struct TextStyle {
   float inkWidth = 0;  // outline radius in pixels, 0 for none
   Paint paint;         // optional gradient instead of fill
 };
+// The language the art's words are drawn in. Chinese is the default tree; text() and textWidth()
+// draw a word of the table in art_words.cpp in the current language, everything else as given.
+enum class Lang { Chinese, English };
+void setArtLanguage(Lang l);
+Lang artLanguage();
+// The word in the current language (the English word itself when the table lacks it).
+std::string tr(const std::string& english);
 // Width in pixels of the text's advance.
 float textWidth(const std::string& s, const TextStyle& st);
 // Draws with the baseline at y; align 0 left, 0.5 centre, 1 right of x.

@@ -249,7 +249,7 @@ void lotteryLayout(Out& out) {
       // The price goes right of the currency icon, so the icon never covers its first digit.
       Image b = withIcon(button(170, 62, "", s == 2 ? Tone::Grey : (k == 0 ? Tone::Gold : Tone::Blue), s == 1), k == 0 ? 2 : 1, s == 1);
       TextStyle st = label(20, pal::white, 3);
-      text(b, std::string(costs[k]) + "  DRAW", 102, 31 + 20 * 0.33f + (s == 1 ? 3 : 0) - 2, st, 0.5f);
+      text(b, fmt(tr("%s  DRAW").c_str(), costs[k]), 102, 31 + 20 * 0.33f + (s == 1 ? 3 : 0) - 2, st, 0.5f);
       f.push_back({fmt("%s_%s.png", names[k], s == 0 ? "n" : (s == 1 ? "p" : "d")), b});
     }
   for (int k = 0; k < 3; ++k) {
@@ -424,7 +424,8 @@ void genUi(Out& out) {
     out.png("ui/moregames0.png", button(92, 54, "MORE", Tone::Green, false, 20));
     out.png("ui/moregames1.png", button(92, 54, "MORE", Tone::Green, true, 20));
     Image pbg = panelImage(330, 260);
-    text(pbg, "PAUSED", 165, 48, label(32, pal::gold, 3), 0.5f);
+    // The title keeps clear of the first button, which the overlay puts 52 below the top.
+    text(pbg, "PAUSED", 165, 38, label(28, pal::gold, 3), 0.5f);
     out.png("ui/bkgs/p_bkg.png", pbg);
   }
   // Level selection.
@@ -484,7 +485,7 @@ void genUi(Out& out) {
       fill(plate, rrect(0, 0, kStoryPictureW, 44, 0), hex(0x1E2F5C));
       fill(plate, rrect(0, 0, kStoryPictureW, 4, 0), pal::gold);
       fill(plate, rrect(0, 40, kStoryPictureW, 44, 0), pal::gold);
-      text(plate, fmt("LEVEL %d", i + 1), kStoryPictureW / 2.0f, 32, label(26, pal::white, 3), 0.5f);
+      text(plate, fmt(tr("LEVEL %d").c_str(), i + 1), kStoryPictureW / 2.0f, 32, label(26, pal::white, 3), 0.5f);
       out.jpg(fmt("ui/levelselect/%d.jpg", i), plate, 90);
     }
   }

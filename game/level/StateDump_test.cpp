@@ -1,4 +1,4 @@
-#include "game/frame/StateDump.h"
+#include "game/level/StateDump.h"
 
 #include <string>
 
@@ -30,6 +30,7 @@ TEST(GameStateDump, TheProfileListsEverySavedFieldInFileOrder) {
     auto it = profile.items().begin();
     int texts = 0;
     for (const TiXmlAttribute* a = doc.RootElement()->FirstAttribute(); a; a = a->Next(), ++it) {
+        if (a->NameTStr() == "checksum") break;  // the file's own, not a field
         ASSERT_NE(it, profile.items().end()) << "missing " << a->Name();
         EXPECT_EQ(it.key(), a->Name());
         if (it.value().is_string()) {

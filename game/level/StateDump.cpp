@@ -1,4 +1,4 @@
-#include "game/frame/StateDump.h"
+#include "game/level/StateDump.h"
 
 #include <cmath>
 #include <filesystem>
