@@ -112,8 +112,13 @@ private:
     DecodedImage endCapture();
     void updateOutputSize();
     void clearTo(Color4B c);
-    // Back on the frame output (no render target): the letterbox's viewport again.
+    // Back on the frame output (no render target): the letterbox's clip again.
     void restoreFrameViewport();
+    // Scene points to the pixels drawn to now: x' = x + px * sx, y' = y + (design height - py) * sy.
+    struct PointMap {
+        float x, y, sx, sy;
+    };
+    PointMap pointMap() const;
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // owned, off-screen mode only

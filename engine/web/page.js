@@ -20,6 +20,8 @@ Module.kwafePage = (function () {
     syncing: false,
     again: false,
     commits: 0,      // syncs finished
+    stored: 0,       // saves stored at once (putNow), and how long the last one took
+    storeMs: 0,
     paused: { hidden: document.hidden, portrait: false },
   };
 
@@ -40,6 +42,11 @@ Module.kwafePage = (function () {
       const stat = FS.stat(path);
       const tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
       tx.objectStore(IDBFS.DB_STORE_NAME).put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+      const started = performance.now();
+      tx.oncomplete = function () {
+        page.stored++;
+        page.storeMs = performance.now() - started;
+      };
       if (tx.commit) tx.commit();
     } catch (e) {
       console.warn('kwafe: could not store ' + path + ' at once (' + e + '); the next sync will');
@@ -140,13 +147,21 @@ Module.kwafePage = (function () {
   window.addEventListener('touchend', askFullscreen, { capture: true });
   // The browser's back (button or gesture) is the game's back key: one history entry is kept
   // for it to use up, and put back each time.
-  function armBack() { history.pushState({ kwafe: true }, ''); }
+  // Chrome skips entries pushed without a user's gesture when going back, so the entry is put
+  // back on the next touch after each use.
+  let armed = false;
+  function armBack() {
+    if (armed) return;
+    armed = true;
+    history.pushState({ kwafe: true }, '');
+  }
   window.addEventListener('popstate', function () {
+    armed = false;
     call('kwafe_back', 0);
-    armBack();
   });
+  window.addEventListener('pointerup', armBack, { capture: true });
+  window.addEventListener('touchend', armBack, { capture: true });
   Module.postRun = (Module.postRun || []).concat([function () {
-    armBack();
     checkOrientation();
     page.applyPause();
   }]);
@@ -164,6 +179,7 @@ Module.kwafePage = (function () {
     storageKept: function () { return page.storageKept; },
     storageIdle: page.idle,
     commits: function () { return page.commits; },
+    stored: function () { return { count: page.stored, ms: page.storeMs }; },
   };
   return page;
 })();

@@ -91,8 +91,11 @@ int main(int argc, char** argv) {
         eng::log("kwafe: a page always has a window; --headless is ignored");
         options.headless = false;
     }
-    // A page has no threads: background work runs in slices between frames.
+    // A page has no threads: background work runs in slices between frames, the contact pass
+    // inline in the frame.
     eng::WorkRunner::setDefaultMode(eng::WorkRunner::Mode::Slices);
+    if (options.contacts == "thread") eng::log("kwafe: a page has no threads; the contact pass runs inline");
+    options.contacts = "inline";  // the host sets MySpriteManager's default contact pass from it
     options.dataDir = eng::web::kDataDir;
     options.assets = "/assets";
     // The page reads the frame times through kwafe.frameStats().

@@ -138,3 +138,31 @@ export function shot(page, name) {
   fs.mkdirSync(SHOTS, { recursive: true });
   return page.screenshot({ path: path.join(SHOTS, name) });
 }
+
+// Taps away the tip on the screen, if any (it takes taps after a second); the dump without one.
+export async function dismissTips(page) {
+  let d = await dump(page);
+  for (let tries = 0; d.level && d.level.tip != null && tries < 20; ++tries) {
+    await page.waitForTimeout(500);
+    await tapAt(page, 400, 240);
+    await page.waitForTimeout(200);
+    d = await dump(page);
+  }
+  return d;
+}
+
+// Waits for the level to run, tapping through the tips the first levels show (a tap anywhere
+// goes on); the dump that runs with no tip up.
+export async function runningLevel(page, timeout = 40000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const d = await dump(page);
+    if (d.level && d.level.state === 'running' && d.level.tip == null) return d;
+    if (Date.now() > end) throw new Error('no running level; last: ' + JSON.stringify(d.level && { state: d.level.state, tip: d.level.tip }));
+    if (d.level && d.level.tip != null) {
+      await page.waitForTimeout(600);
+      await tapAt(page, 400, 240);
+    }
+    await page.waitForTimeout(100);
+  }
+}

@@ -4,7 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { PHONE, button, dump, launch, menuToStore, open, serve, shot, swipe, tapAt, tapButton, until, watch }
+import { PHONE, button, dismissTips, dump, launch, menuToStore, open, runningLevel, serve, shot, swipe, tapAt, tapButton, until,
+  watch }
   from './support.mjs';
 
 let server;
@@ -35,19 +36,27 @@ test('taps lead from the logo to a level where a jump, a cut and a hidden page a
   await menuToStore(page);
 
   await tapButton(page, 'start0', 'StoreScene');
-  let d = await until(page, 'a running level', (s) => s.level && s.level.state === 'running', 30000);
+  let d = await runningLevel(page);
   assert.equal(d.level.mode, 'story');
   assert.equal(d.level.level, 0);
 
-  // The jump button (lower left) lifts the hero.
+  // The jump button (lower left) lifts the hero. Level 0 teaches with tips that hold the screen:
+  // they are tapped away first.
   const ground = d.level.hero.y;
-  await tapAt(page, 63, 70);
-  d = await until(page, 'a jump', (s) => s.level.hero.jump_count > 0 && s.level.hero.y > ground + 5);
+  let jumped = false;
+  for (let tries = 0; tries < 10 && !jumped; ++tries) {
+    await dismissTips(page);
+    await tapAt(page, 63, 70);
+    jumped = await until(page, 'a jump', (s) => s.level.hero.jump_count > 0 && s.level.hero.y > ground + 5, 1500)
+      .then(() => true, () => false);
+  }
+  assert.ok(jumped, 'the hero did not jump');
 
   // A swipe across a monster cuts it: the run's kill counter rises.
+  d = await dump(page);
   const killed = d.level.counters.killed;
   for (let tries = 0; tries < 60 && (await dump(page)).level.counters.killed <= killed; ++tries) {
-    d = await dump(page);
+    d = await dismissTips(page);
     const m = d.level.monsters.find((s) => !s.dead && s.collision && s.x > 300 && s.x < 760);
     if (!m) {
       await page.waitForTimeout(150);
@@ -91,7 +100,8 @@ test('a purchase is kept when the page closes right after it, and over a reload'
   const before = (await dump(page)).profile;
   await tapButton(page, 'buy0', 'StoreScene');
   const bought = (await until(page, 'the purchase', (d) => d.profile.coinTotal < before.coinTotal)).profile;
-  await page.close();  // straight away: no wait for anything
+  // Closed straight away, as a person closes the tab (its unload runs; nothing waits for saving).
+  await page.close({ runBeforeUnload: true });
 
   const again = await context.newPage();
   const moreErrors = watch(again);
@@ -137,7 +147,7 @@ test('a second visit starts from the cache with no network', async () => {
 test('the design area fits any screen, and a phone held upright pauses the level', async () => {
   const { context, page, errors } = await phone({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
   await open(page, server.url + '?level=story:1&seed=3');
-  let d = await until(page, 'story level 1 from the address', (s) => s.level && s.level.state === 'running', 30000);
+  let d = await runningLevel(page);
   assert.equal(d.level.level, 1);
   // The canvas is drawn at the device's pixels, the page's size times its pixel ratio.
   const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
