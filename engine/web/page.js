@@ -25,6 +25,13 @@ Module.kwafePage = (function () {
     paused: { hidden: document.hidden, portrait: false },
   };
 
+  // The game closed itself (as an app quits): a tap on the message starts it again.
+  page.ended = function () {
+    page.message('The game has closed. Tap here to play again.');
+    const box = document.getElementById('message');
+    if (box) box.onclick = function () { location.reload(); };
+  };
+
   page.message = function (text) {
     const box = document.getElementById('message');
     if (!box) return;
@@ -32,20 +39,82 @@ Module.kwafePage = (function () {
     box.hidden = !text;
   };
 
-  // The file just saved goes into IndexedDB in a transaction of its own, committed in this very
-  // turn of the event loop: a page closed right after a purchase has already sent it. (The same
-  // entry IDBFS makes, so its syncs and reads agree with it.)
+  // A save must outlive the page closing right after it, but IndexedDB writes finish only later
+  // and a closing page abandons them. So each saved file also goes to a journal in localStorage,
+  // which is written before the call returns; its entry is dropped once IndexedDB has the file,
+  // and entries still there at the next start are put back (when newer than IndexedDB's copy).
+  const JOURNAL = 'kwafe-journal:';
+  function toBase64(bytes) {
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }
+  function fromBase64(text) {
+    const s = atob(text);
+    const bytes = new Uint8Array(s.length);
+    for (let i = 0; i < s.length; ++i) bytes[i] = s.charCodeAt(i);
+    return bytes;
+  }
+  function journal(path, bytes, time) {
+    try {
+      localStorage.setItem(JOURNAL + path, JSON.stringify({ time: time, data: toBase64(bytes) }));
+      return true;
+    } catch (e) {
+      return false;  // no room or no localStorage: IndexedDB alone
+    }
+  }
+  function replayJournal() {
+    let keys = [];
+    try {
+      for (let i = 0; i < localStorage.length; ++i) {
+        const k = localStorage.key(i);
+        if (k && k.startsWith(JOURNAL)) keys.push(k);
+      }
+    } catch (e) {
+      return;
+    }
+    keys.forEach(function (key) {
+      const path = key.slice(JOURNAL.length);
+      try {
+        const entry = JSON.parse(localStorage.getItem(key));
+        let have = null;
+        try { have = FS.stat(path).mtime.getTime(); } catch (e) { /* not in IndexedDB */ }
+        if (path.startsWith('/data/') && (have === null || have < entry.time)) {
+          FS.writeFile(path, fromBase64(entry.data));
+          FS.utime(path, entry.time, entry.time);
+          console.log('kwafe: ' + path + ' restored from the save journal');
+          page.commit(path);
+        } else {
+          localStorage.removeItem(key);
+        }
+      } catch (e) {
+        console.warn('kwafe: save journal entry ' + path + ' unreadable (' + e + '); dropped');
+        localStorage.removeItem(key);
+      }
+    });
+  }
+
+  // The file just saved goes into IndexedDB in a transaction of its own, committed at once (the
+  // same entry IDBFS makes, so its syncs and reads agree with it).
   function putNow(path) {
     const db = IDBFS.dbs && IDBFS.dbs['/data'];
-    if (!db) return;
     try {
       const stat = FS.stat(path);
+      const bytes = FS.readFile(path);
+      const time = stat.mtime.getTime();
+      const journaled = journal(path, bytes, time);
+      if (!db) return;
       const tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-      tx.objectStore(IDBFS.DB_STORE_NAME).put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+      tx.objectStore(IDBFS.DB_STORE_NAME).put({ timestamp: stat.mtime, mode: stat.mode, contents: bytes }, path);
       const started = performance.now();
       tx.oncomplete = function () {
         page.stored++;
         page.storeMs = performance.now() - started;
+        if (!journaled) return;
+        try {
+          const entry = JSON.parse(localStorage.getItem(JOURNAL + path) || 'null');
+          if (entry && entry.time === time) localStorage.removeItem(JOURNAL + path);
+        } catch (e) { /* kept for the next start */ }
       };
       if (tx.commit) tx.commit();
     } catch (e) {
@@ -93,6 +162,7 @@ Module.kwafePage = (function () {
       FS.syncfs(true, function (err) {
         if (err) return failed(err && err.message ? err.message : err);
         page.storageKept = true;
+        replayJournal();
         removeRunDependency('kwafe-storage');
       });
     } catch (e) {
@@ -173,6 +243,7 @@ Module.kwafePage = (function () {
   }
   window.kwafe = {
     ready: function () { return !!Module.calledRun; },
+    ended: function () { return !!Module.calledRun && Module._kwafe_ended(0) === 1; },
     dump: function () { return json('kwafe_state_dump'); },
     frameStats: function () { return json('kwafe_frame_stats'); },
     resetFrameStats: function () { call('kwafe_reset_frame_stats', 0); },

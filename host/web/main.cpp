@@ -20,6 +20,8 @@
 namespace {
 
 host::WindowSession* gSession = nullptr;  // the page's, never freed while it is open
+bool gEnded = false;                      // the game closed itself (its quit, the back key in a level)
+std::string gFinalState;                  // the state dump as the game closed
 std::string gReply;                       // the last JSON handed to the page
 double gCssW = 0, gCssH = 0, gRatio = 0;
 
@@ -39,10 +41,14 @@ void followCanvasSize() {
 void frame() {
     followCanvasSize();
     if (gSession->frame()) return;
+    // As a phone's app closing: the session ends (what it holds is saved), and a tap starts the
+    // page afresh.
     emscripten_cancel_main_loop();
+    gFinalState = gSession->stateJson();
+    gEnded = true;
     gSession->finish();
-    eng::log("kwafe: the game has ended");
-    EM_ASM({ Module.kwafePage.message('The game has ended. Reload the page to play again.'); });
+    eng::log("kwafe: the game has closed");
+    EM_ASM({ Module.kwafePage.ended(); });
 }
 
 }  // namespace
@@ -50,28 +56,30 @@ void frame() {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* kwafe_state_dump() {
-    gReply = gSession ? gSession->stateJson() : "null";
+    gReply = gEnded ? gFinalState : gSession ? gSession->stateJson() : "null";
     return gReply.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kwafe_frame_stats() {
-    gReply = gSession ? gSession->frameStatsJson() : "null";
+    gReply = gSession && !gEnded ? gSession->frameStatsJson() : "null";
     return gReply.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void kwafe_reset_frame_stats(int) {
-    if (gSession) gSession->resetFrameStats();
+    if (gSession && !gEnded) gSession->resetFrameStats();
 }
 
 // A hidden page or a phone held upright: the game goes to the background (a running level
 // pauses) until neither holds.
 EMSCRIPTEN_KEEPALIVE void kwafe_set_background(int on) {
-    if (gSession) gSession->setBackground(on != 0);
+    if (gSession && !gEnded) gSession->setBackground(on != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void kwafe_back(int) {
-    if (gSession) gSession->back();
+    if (gSession && !gEnded) gSession->back();
 }
+
+EMSCRIPTEN_KEEPALIVE int kwafe_ended(int) { return gEnded ? 1 : 0; }
 
 }  // extern "C"
 

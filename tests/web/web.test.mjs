@@ -83,11 +83,17 @@ test('taps lead from the logo to a level where a jump, a cut and a hidden page a
   await page.waitForTimeout(300);
   assert.equal((await dump(page)).level.state, 'paused');
   await tapButton(page, 'p_continue', null);
-  await until(page, 'the level running again', (s) => s.level && ['running', 'countdown'].includes(s.level.state));
+  await until(page, 'the level running again', (s) => s.level && s.level.state === 'running', 10000);
 
-  // The browser's back button is the game's back key (a running level pauses).
+  // The browser's back button is the game's back key, which in a level closes the game as it
+  // closes the app on a phone: the page says so and a tap on it starts again.
   await page.goBack();
-  await until(page, 'the level paused by back', (s) => s.level && s.level.state === 'paused');
+  await page.waitForFunction(() => window.kwafe.ended(), null, { timeout: 5000 });
+  const message = page.locator('#message');
+  assert.match(await message.textContent(), /closed/);
+  await message.tap();
+  await page.waitForFunction(() => window.kwafe && window.kwafe.ready() && !window.kwafe.ended(), null, { timeout: 30000 });
+  await until(page, 'the logo again', (s) => s.top === 'LogoLayer' || s.top === 'MainMenu');
   noErrors(errors);
   await context.close();
 });
@@ -100,8 +106,7 @@ test('a purchase is kept when the page closes right after it, and over a reload'
   const before = (await dump(page)).profile;
   await tapButton(page, 'buy0', 'StoreScene');
   const bought = (await until(page, 'the purchase', (d) => d.profile.coinTotal < before.coinTotal)).profile;
-  // Closed straight away, as a person closes the tab (its unload runs; nothing waits for saving).
-  await page.close({ runBeforeUnload: true });
+  await page.close();  // straight away: nothing waits for the save
 
   const again = await context.newPage();
   const moreErrors = watch(again);
