@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 STAMP := build/.deps-ok
 
-.PHONY: all deps build play test sanitize asan tsan bench soak fuzz clean web web-serve web-test
+.PHONY: all deps build play test sanitize asan tsan bench soak fuzz clean web web-serve web-test web-bench
 
 all: build
 
@@ -73,6 +73,10 @@ web-serve: web
 # The page in Debian's Chromium, driven by an npm driver (tests/web, installed from its lock file).
 web-test: web
 	@./scripts/web-test
+
+# The page's budgets (download, first frame, main menu, a level's frame times), printed.
+web-bench: web
+	@./scripts/web-test --bench
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-web

@@ -25,6 +25,14 @@ Module.kwafePage = (function () {
     paused: { hidden: document.hidden, portrait: false },
   };
 
+  // The game's first frame is drawn: the loading cover goes.
+  page.firstFrameAt = null;
+  page.firstFrame = function () {
+    page.firstFrameAt = performance.now();
+    const cover = document.getElementById('loading');
+    if (cover) cover.hidden = true;
+  };
+
   // The game closed itself (as an app quits): a tap on the message starts it again.
   page.ended = function () {
     page.message('The game has closed. Tap here to play again.');
@@ -243,6 +251,7 @@ Module.kwafePage = (function () {
   }
   window.kwafe = {
     ready: function () { return !!Module.calledRun; },
+    firstFrameAt: function () { return page.firstFrameAt; },
     ended: function () { return !!Module.calledRun && Module._kwafe_ended(0) === 1; },
     dump: function () { return json('kwafe_state_dump'); },
     frameStats: function () { return json('kwafe_frame_stats'); },

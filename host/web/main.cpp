@@ -40,7 +40,13 @@ void followCanvasSize() {
 
 void frame() {
     followCanvasSize();
-    if (gSession->frame()) return;
+    static bool first = true;
+    const bool running = gSession->frame();
+    if (first) {
+        first = false;
+        EM_ASM({ Module.kwafePage.firstFrame(); });
+    }
+    if (running) return;
     // As a phone's app closing: the session ends (what it holds is saved), and a tap starts the
     // page afresh.
     emscripten_cancel_main_loop();

@@ -37,10 +37,13 @@ export function chromiumPath() {
 }
 
 export async function launch() {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+  const args = ['--headless', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     // WebGL in software where there is no GPU (a CI machine); a phone has its own.
     '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  // KWAFE_GPU=swiftshader: the GPU process on SwiftShader (compositing there too) instead of none.
+  if (process.env.KWAFE_GPU === 'swiftshader') args.push('--use-gl=angle', '--use-angle=swiftshader');
+  else args.push('--disable-gpu');
   // Chromium refuses to start as root with its sandbox on; nobody else needs it off.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return chromium.launch({ executablePath: chromiumPath(), args, chromiumSandbox: process.getuid?.() !== 0 });
@@ -136,7 +139,8 @@ export async function menuToStore(page) {
 
 export function shot(page, name) {
   fs.mkdirSync(SHOTS, { recursive: true });
-  return page.screenshot({ path: path.join(SHOTS, name) });
+  // At CSS pixels: the page as laid out (the game itself draws at the device's pixels).
+  return page.screenshot({ path: path.join(SHOTS, name), scale: 'css' });
 }
 
 // Taps away the tip on the screen, if any (it takes taps after a second); the dump without one.
