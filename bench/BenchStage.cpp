@@ -17,6 +17,7 @@
 #include "engine/content/TextureCache.h"
 #include "engine/core/Director.h"
 #include "engine/effects/Armature.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -38,6 +39,7 @@ const std::string kAssets = std::string(KWAFE_BUILD_DIR) + "/assets";
 
 Engine::Engine(const char* name, std::unique_ptr<eng::RenderDevice> device, long seed, bool verbose)
     : scratch_(name), assets_(std::filesystem::exists(kAssets + "/ui/play.png")), quiet_(!verbose) {
+    eng::returnLargeBlocksToSystem();  // as the game's host does
     if (quiet_) {
         eng::setLogSink([](eng::LogLevel, const std::string&) {});
         eng::setLogEcho(false);
@@ -66,6 +68,7 @@ Engine::~Engine() {
     eng::AnimationCache::instance().removeAllAnimations();
     eng::SpriteFrameCache::instance().removeSpriteFrames();
     eng::ArmatureDataManager::instance().removeAll();
+    eng::clearParticleConfigCache();
     eng::TextureCache::instance().removeAllTextures();
     HeroConfigData::releaseHeroConfigData();
     ToolsFun::releaseTools();
@@ -235,6 +238,7 @@ std::unique_ptr<eng::RenderDevice> makeDevice(int kind) {
     auto dev = std::make_unique<eng::SdlRenderDevice>(800, 480);
     if (!dev->isValid()) return nullptr;
     dev->setDrawsOnlyCaptures(kind == 1);
+    dev->setDecodesOnFirstDraw(kind == 1);
     return dev;
 }
 

@@ -117,8 +117,9 @@ LevelLayer* enterLevel(int mode, int level, int knife);
 // One 1/60 s step with the level's hero kept unhurt, as `kwafe --unhurt` runs.
 void stepUnhurt();
 
-// 0 the null device; the SDL software renderer on 800 x 480 drawing only captures (1, as
-// `kwafe --headless` does) or every frame (2). Null when SDL has no renderer.
+// 0 the null device; the SDL software renderer on 800 x 480 drawing only captures and decoding
+// images when first drawn (1, as `kwafe --headless` does) or drawing every frame (2). Null when
+// SDL has no renderer.
 std::unique_ptr<eng::RenderDevice> makeDevice(int kind);
 
 // How many times faster than real time at 60 fps `frames` frames were made since `start`.

@@ -5,16 +5,20 @@
 //                          (bench::ActorLoad, through the level's own coin path), five fingers
 //                          swiping with their trails and particles; null device and SDL software
 //                          renderer side by side
+//   BM_EndlessPeakFrameSpread* the same frames timed one by one (6,000 null, 1,500 SDL): p50, p99, max
 //   BM_EndlessRun/D        a minute of game time, no input: game seconds per wall second with the
-//                          null device (D 0), the SDL renderer drawing only captures as
-//                          `kwafe --headless` does (1), and drawing every frame (2)
+//                          null device (D 0), the SDL renderer drawing only captures and the
+//                          contact pass inline as `kwafe --headless` does (1), and drawing every
+//                          frame (2)
 //   BM_LevelEntry          a cold entry, split: the definition tables, the loading screen's images,
 //                          the level's build and its first frame (drawn by the SDL renderer)
 // The level's memory is measured in a process of its own: level_memory_bench.cpp.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "bench/BenchStage.h"
 #include "engine/content/Animation.h"
@@ -42,45 +46,99 @@ using bench::stepUnhurt;
 
 // --- the busiest frame -----------------------------------------------------------------------
 
-void runPeakFrame(benchmark::State& state, int deviceKind) {
-    auto device = makeDevice(deviceKind);
-    if (!device) {
-        state.SkipWithError("no SDL software renderer");
-        return;
+// The busiest level on `deviceKind`, its trails and particle pools full and the level's own
+// spawns under way; frame() is one step of it.
+struct PeakStage {
+    PeakStage(benchmark::State& state, int deviceKind, ContactPass pass = ContactPass::Thread)
+        : savedPass(MySpriteManager::defaultContactPass()) {
+        MySpriteManager::setDefaultContactPass(pass);
+        auto device = makeDevice(deviceKind);
+        if (!device) {
+            state.SkipWithError("no SDL software renderer");
+            return;
+        }
+        engine = std::make_unique<bench::Engine>("kwafe-endless-bench", std::move(device), 3);
+        if (!engine->ready(state)) return;
+        level = bench::enterLevel(kEndless, 0, kKnife);
+        if (!level || !level->getSpriteManager()) {
+            state.SkipWithError("the level did not start");
+            level = nullptr;
+            return;
+        }
+        load = std::make_unique<bench::ActorLoad>(*level->getSpriteManager(), level->getMapNode(),
+                                                  level->getHeroSprite(),
+                                                  [l = level](eng::Vec2 at) { return l->createItem(0, 1, at); });
+        load->fill();
+        fingers.down();
+        for (int i = 0; i < 120; ++i) frame();
     }
-    bench::Engine engine("kwafe-endless-bench", std::move(device), 3);
-    if (!engine.ready(state)) return;
-    LevelLayer* level = bench::enterLevel(kEndless, 0, kKnife);
-    if (!level || !level->getSpriteManager()) {
-        state.SkipWithError("the level did not start");
-        return;
+    ~PeakStage() {
+        if (level) fingers.up();
+        MySpriteManager::setDefaultContactPass(savedPass);
     }
-    bench::ActorLoad load(*level->getSpriteManager(), level->getMapNode(), level->getHeroSprite(),
-                          [level](eng::Vec2 at) { return level->createItem(0, 1, at); });
-    load.fill();
-    bench::Fingers fingers(bench::swipeCircles, 1);
-    fingers.down();
-    auto frame = [&] {
+    bool ready() const { return level != nullptr; }
+    void frame() {
         fingers.moves();
         stepUnhurt();
-        load.keepLevel();
-    };
-    // Full trails and particle pools, the level's own spawns under way.
-    for (int i = 0; i < 120; ++i) frame();
-    const long before = load.spawned();
+        load->keepLevel();
+    }
+    void counters(benchmark::State& state) const {
+        state.counters["monsters"] = double(load->monsters());
+        state.counters["items"] = double(load->items());
+        size_t live = 0;
+        for (const auto& [id, line] : level->getLines()) live += line->pointCount >= 3;
+        unsigned particles = 0;
+        for (size_t i = 0; i < level->getParticleCount(); ++i) particles += level->getParticle(i)->getParticleCount();
+        state.counters["trails"] = double(live);
+        state.counters["trail_particles"] = double(particles);
+    }
+
+    ContactPass savedPass;
+    std::unique_ptr<bench::Engine> engine;
+    LevelLayer* level = nullptr;
+    std::unique_ptr<bench::ActorLoad> load;
+    bench::Fingers fingers{bench::swipeCircles, 1};
+};
+
+void runPeakFrame(benchmark::State& state, int deviceKind) {
+    PeakStage stage(state, deviceKind);
+    if (!stage.ready()) return;
+    const long before = stage.load->spawned();
     const auto start = Clock::now();
-    for (auto _ : state) frame();
+    for (auto _ : state) stage.frame();
     bench::realtimeCounter(state, double(state.iterations()), start);
-    state.counters["respawns_per_frame"] = double(load.spawned() - before) / double(state.iterations());
-    state.counters["monsters"] = double(load.monsters());
-    state.counters["items"] = double(load.items());
-    size_t live = 0;
-    for (const auto& [id, line] : level->getLines()) live += line->pointCount >= 3;
-    unsigned particles = 0;
-    for (size_t i = 0; i < level->getParticleCount(); ++i) particles += level->getParticle(i)->getParticleCount();
-    state.counters["trails"] = double(live);
-    state.counters["trail_particles"] = double(particles);
-    fingers.up();
+    state.counters["respawns_per_frame"] = double(stage.load->spawned() - before) / double(state.iterations());
+    stage.counters(state);
+}
+
+// The same frames timed one by one (the first argument: how many; 6,000 are 100 s of game time)
+// give the spread, where a mean hides the frames that miss their budget; the second says where
+// the contact pass runs (0 its thread, as in the window; 1 inline, as headless runs have it).
+// Counters in microseconds.
+void runPeakFrameSpread(benchmark::State& state, int deviceKind) {
+    PeakStage stage(state, deviceKind, state.range(1) ? ContactPass::Inline : ContactPass::Thread);
+    if (!stage.ready()) return;
+    const int kFrames = int(state.range(0));
+    std::vector<double> us;
+    us.reserve(kFrames);
+    for (auto _ : state) {
+        us.clear();
+        for (int f = 0; f < kFrames; ++f) {
+            const auto t = Clock::now();
+            stage.frame();
+            us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t).count());
+        }
+    }
+    std::sort(us.begin(), us.end());
+    auto at = [&](double q) { return us[std::min(us.size() - 1, size_t(q * double(us.size())))]; };
+    double sum = 0;
+    for (double u : us) sum += u;
+    state.counters["mean_us"] = sum / double(us.size());
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);
+    state.counters["max_us"] = us.back();
+    stage.counters(state);
 }
 
 void BM_EndlessPeakFrameNullDevice(benchmark::State& state) { runPeakFrame(state, 0); }
@@ -88,6 +146,12 @@ BENCHMARK(BM_EndlessPeakFrameNullDevice)->Unit(benchmark::kMicrosecond)->UseReal
 
 void BM_EndlessPeakFrameSdlSoftware(benchmark::State& state) { runPeakFrame(state, 2); }
 BENCHMARK(BM_EndlessPeakFrameSdlSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EndlessPeakFrameSpreadNullDevice(benchmark::State& state) { runPeakFrameSpread(state, 0); }
+BENCHMARK(BM_EndlessPeakFrameSpreadNullDevice)->Args({6000, 0})->Args({6000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EndlessPeakFrameSpreadSdlSoftware(benchmark::State& state) { runPeakFrameSpread(state, 2); }
+BENCHMARK(BM_EndlessPeakFrameSpreadSdlSoftware)->Args({1500, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- simulation speed ------------------------------------------------------------------------
 
@@ -97,6 +161,13 @@ void BM_EndlessRun(benchmark::State& state) {
         state.SkipWithError("no SDL software renderer");
         return;
     }
+    // The headless device runs the contact pass inline, as `kwafe --headless` does.
+    const ContactPass savedPass = MySpriteManager::defaultContactPass();
+    MySpriteManager::setDefaultContactPass(state.range(0) == 1 ? ContactPass::Inline : ContactPass::Thread);
+    struct Restore {
+        ContactPass pass;
+        ~Restore() { MySpriteManager::setDefaultContactPass(pass); }
+    } restore{savedPass};
     bench::Engine engine("kwafe-endless-run-bench", std::move(device), 5);
     if (!engine.ready(state)) return;
     if (!bench::enterLevel(kEndless, 0, kKnife)) {
@@ -125,6 +196,7 @@ void forgetLevel() {
     eng::AnimationCache::instance().removeAllAnimations();
     eng::SpriteFrameCache::instance().removeSpriteFrames();
     eng::ArmatureDataManager::instance().removeAll();
+    eng::clearParticleConfigCache();
 }
 
 void BM_LevelEntry(benchmark::State& state) {

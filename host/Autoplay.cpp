@@ -136,17 +136,19 @@ nlohmann::ordered_json Player::dumpState() const {
         soak["give_ups"] = soak_.giveUps;
         soak["carousel_drags"] = soak_.drags;
         nlohmann::ordered_json rss = nlohmann::ordered_json::array(), heap = rss, textures = rss,
-                                  textureKb = rss;
+                                  textureKb = rss, decodedKb = rss;
         for (const Memory& m : entryMemory_) {
             rss.push_back(m.residentKb);
             heap.push_back(m.heapKb);
             textures.push_back(m.textures);
             textureKb.push_back(m.textureKb);
+            decodedKb.push_back(m.decodedKb);
         }
         soak["entry_rss_kb"] = rss;
         soak["entry_heap_kb"] = heap;
         soak["entry_textures"] = textures;
         soak["entry_texture_kb"] = textureKb;
+        soak["entry_decoded_kb"] = decodedKb;
         soak["errors_logged"] = eng::logErrorCount();
         j["soak"] = soak;
     }
@@ -568,9 +570,13 @@ void Player::planJumps(const View& v, std::vector<Touch>& out) {
                 if (done[i]) continue;
                 const Mover& m = movers[i];
                 const Vec2 at = m.pos + m.vel * t;
+                // Most things are far from the hero's column at most moments: a gap across
+                // alone, with a point to spare for rounding, rules a meeting out without the
+                // distance itself, and decides nothing differently.
                 if (m.pickup) {
                     for (const Circle& c : m.circles)
-                        if ((at + c.offset).distance(hero) <= kPickReach + c.radius - 2) {
+                        if (std::fabs(at.x + c.offset.x - hero.x) <= kPickReach + c.radius - 1 &&
+                            (at + c.offset).distance(hero) <= kPickReach + c.radius - 2) {
                             s += m.value;
                             done[i] = 1;
                             break;
@@ -581,7 +587,9 @@ void Player::planJumps(const View& v, std::vector<Touch>& out) {
                 bool hit = false;
                 for (const Circle& c : m.circles) {
                     for (const Circle& hc : h.circles)
-                        if ((at + c.offset).distance(hero + hc.offset) < c.radius + hc.radius + kMargin) hit = true;
+                        if (std::fabs(at.x + c.offset.x - (hero.x + hc.offset.x)) < c.radius + hc.radius + kMargin + 1 &&
+                            (at + c.offset).distance(hero + hc.offset) < c.radius + hc.radius + kMargin)
+                            hit = true;
                 }
                 if (hit) {
                     // A monster that can be cut will likely be gone; one that cannot will not.

@@ -146,11 +146,12 @@ public:
     nlohmann::ordered_json dumpState() const;
 
     // Soak plan: the memory at each level entry, noted by the host: resident set and heap in use
-    // (kB, -1 where unknown) and the textures cached.
+    // (kB, -1 where unknown), the textures cached and the pixels they stand for and hold.
     struct Memory {
         long residentKb = -1, heapKb = -1;
         int textures = 0;
         long textureKb = 0;
+        long decodedKb = 0;  // of textureKb, the pixels the device holds (in the heap)
     };
     void noteEntryMemory(const Memory& m) { entryMemory_.push_back(m); }
     size_t entryMemoryCount() const { return entryMemory_.size(); }

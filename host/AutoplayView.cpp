@@ -76,7 +76,7 @@ View lookAtGame() {
     if (const auto* select = dynamic_cast<const LevelSelectBase*>(screen)) v.centredCard = select->carousel().selected();
     for (UiEntry& e : collectUiEntries(director.getRunningScene()))
         v.buttons.push_back({e.tag, std::move(e.image), e.rect, e.enabled});
-    const HeroConfigData* profile = HeroConfigData::s_sharedHeroConfigData;
+    const HeroConfigData* profile = HeroConfigData::s_sharedHeroConfigData.peek();
     if (profile) v.diamonds = profile->diamondTotal;
 
     const LevelLayer* level = LevelLayer::sharedLevelLayer();

@@ -41,14 +41,17 @@ FrameStats::Duration FrameStats::percentile(double p) const {
     return max_;
 }
 
-std::string FrameStats::report() const {
-    if (count_ == 0) return "kwafe: frame times: no frames";
+std::string FrameStats::report(const char* what) const {
+    char line[320];
+    if (count_ == 0) {
+        std::snprintf(line, sizeof line, "kwafe: %s: no frames", what);
+        return line;
+    }
     auto ms = [](Duration d) { return double(d.count()) / 1e6; };
-    char line[256];
     std::snprintf(line, sizeof line,
-                  "kwafe: frame times of %ld frames: p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms; "
+                  "kwafe: %s of %ld frames: p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms; "
                   "over 16.7 ms: %ld, over 700 ms: %ld",
-                  count_, ms(percentile(50)), ms(percentile(90)), ms(percentile(99)), ms(max_), slow_, frozen_);
+                  what, count_, ms(percentile(50)), ms(percentile(90)), ms(percentile(99)), ms(max_), slow_, frozen_);
     return line;
 }
 

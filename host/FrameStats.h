@@ -26,8 +26,9 @@ public:
     // p 100 is the maximum itself; 0 when nothing was recorded.
     Duration percentile(double p) const;
 
-    // One line: the frame count, p50, p90, p99, max, and the slow and frozen counts.
-    std::string report() const;
+    // One line: the frame count, p50, p90, p99, max, and the slow and frozen counts, of what
+    // was recorded (`what`: "frame times", or "frame intervals" for the times between frames).
+    std::string report(const char* what = "frame times") const;
 
 private:
     static constexpr long kFineNs = 10'000;        // bin width below 100 ms

@@ -23,6 +23,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/effects/Armature.h"
+#include "engine/effects/ParticleSystem.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBridge.h"
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<eng::Application> app_;
     std::unique_ptr<eng::Recorder> recorder_;  // only for runs that dump their state
     std::unique_ptr<FrameStats> stats_;        // --stats: made before the first frame
+    std::unique_ptr<FrameStats> intervals_;    // --stats in the window: presented frame to frame
     eng::SdlRenderDevice* device_ = nullptr;  // owned by the director
     SDL_Window* window_ = nullptr;
     SDL_Renderer* windowRenderer_ = nullptr;
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<autoplay::Player> player_;
     StepClock clock_;
     std::chrono::steady_clock::time_point lastFrame_;
+    std::optional<std::chrono::steady_clock::time_point> lastPresented_;
 };
 
 bool Host::setUp() {
@@ -145,6 +148,7 @@ bool Host::setUp() {
     // The sounds and messages of the state dump; a plain window session keeps no history.
     if (opt_.headless || !opt_.dump.empty() || !opt_.script.empty()) recorder_ = std::make_unique<eng::Recorder>();
     if (opt_.stats) stats_ = std::make_unique<FrameStats>();
+    if (opt_.stats && !opt_.headless) intervals_ = std::make_unique<FrameStats>();
     if (opt_.autoplay) {
         using P = autoplay::Player;
         player_ = std::make_unique<P>(opt_.autoplaySoak ? P::Plan::Soak : P::Plan::Levels,
@@ -163,8 +167,10 @@ bool Host::setUp() {
         eng::TextureCache::instance().setLockStep(true);
         auto dev = std::make_unique<eng::SdlRenderDevice>(kDesignW, kDesignH);
         if (!dev->isValid()) return false;
-        // Nobody sees the frames: only screenshots are rasterised.
+        // Nobody sees the frames: only screenshots are rasterised, and an image is decoded when
+        // one of them first needs it.
         dev->setDrawsOnlyCaptures(true);
+        dev->setDecodesOnFirstDraw(true);
         device_ = dev.get();
         eng::Director::instance().setRenderDevice(std::move(dev));
         eng::Director::instance().setFrameSize(kDesignW, kDesignH);
@@ -213,8 +219,8 @@ bool Host::openWindow() {
         eng::logError("kwafe: cannot draw into the window: %s", SDL_GetError());
         return false;
     }
-    // The loop presents the frame itself, after its frame time is taken: under vsync presenting
-    // waits for the display, which is not the game's time.
+    // The loop presents the frame itself; the frame's time counts presenting (which, under vsync,
+    // includes waiting for the display), and --stats reports the intervals between frames too.
     auto dev = std::make_unique<eng::SdlRenderDevice>(windowRenderer_);
     dev->setLetterboxed(letterboxed_, kBars);
     eng::Director::instance().setLetterboxed(letterboxed_);
@@ -237,6 +243,7 @@ void Host::tearDown() {
     eng::AnimationCache::instance().removeAllAnimations();
     eng::SpriteFrameCache::instance().removeSpriteFrames();
     eng::ArmatureDataManager::instance().removeAll();
+    eng::clearParticleConfigCache();
     eng::TextureCache::instance().removeAllTextures();
     eng::Audio::instance().setBackend(nullptr);
     // Back to the null device: the SDL device goes (and with it its renderer's liveness) before
@@ -282,6 +289,7 @@ int Host::finish() {
     if (!opt_.screenshot.empty()) screenshot(opt_.screenshot);
     if (!opt_.dump.empty()) writeStateDump(opt_.dump);
     if (stats_) std::printf("%s\n", stats_->report().c_str());
+    if (intervals_) std::printf("%s\n", intervals_->report("frame intervals").c_str());
     tearDown();
     SDL_Quit();
     return 0;
@@ -388,7 +396,7 @@ void Host::autoplayStep() {
     if (player_->plan() == autoplay::Player::Plan::Soak && player_->runs().size() > player_->entryMemoryCount()) {
         const eng::TextureCache& textures = eng::TextureCache::instance();
         player_->noteEntryMemory({eng::processStatusKb("VmRSS"), eng::heapInUseKb(), int(textures.textureCount()),
-                                  long(textures.textureBytes() / 1024)});
+                                  long(textures.textureBytes() / 1024), long(textures.decodedTextureBytes() / 1024)});
     }
 }
 
@@ -485,7 +493,7 @@ bool Host::windowFrame() {
     // visits the scene, only the last of a displayed frame is drawn and presented.
     using Clock = std::chrono::steady_clock;
     if (limitReached()) return false;
-    // A displayed frame's time: its events, its steps and its drawing, up to presenting.
+    // A displayed frame's time: its events, its steps, its drawing and presenting it.
     const auto start = Clock::now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
@@ -505,8 +513,11 @@ bool Host::windowFrame() {
     }
     device_->setDrawsOnlyCaptures(false);
     if (drawn) {
-        if (stats_) stats_->record(Clock::now() - start);
         SDL_RenderPresent(windowRenderer_);
+        const auto presented = Clock::now();
+        if (stats_) stats_->record(presented - start);
+        if (intervals_ && lastPresented_) intervals_->record(presented - *lastPresented_);
+        lastPresented_ = presented;
     }
     return true;
 }
@@ -523,6 +534,7 @@ void Host::resizeWindow(int width, int height) {
 }
 
 int runHost(const Options& options) {
+    eng::returnLargeBlocksToSystem();
     Host h(options);
     return h.run();
 }

@@ -109,6 +109,13 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
             v = argv[++i];
             return true;
         };
+        // A value that must be one of two words.
+        auto either = [&](std::string& v, const char* first, const char* second) {
+            if (!value(v)) return false;
+            if (v == first || v == second) return true;
+            error = a + " needs " + first + " or " + second + ", not \"" + v + "\"";
+            return false;
+        };
         std::string v;
         if (a == "--help" || a == "-h") return ParseResult::Help;
         if (a == "--unhurt") {
@@ -120,11 +127,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
         } else if (a == "--autoplay-soak") {
             out.autoplay = out.autoplaySoak = true;
         } else if (a == "--autoplay-skill") {
-            if (!value(v)) return ParseResult::Error;
-            if (v != "perfect" && v != "human") {
-                error = "--autoplay-skill needs perfect or human, not \"" + v + "\"";
-                return ParseResult::Error;
-            }
+            if (!either(v, "perfect", "human")) return ParseResult::Error;
             out.autoplay = true;
             out.autoplayHuman = v == "human";
         } else if (a == "--autoplay-runs") {
@@ -162,18 +165,10 @@ ParseResult parseOptions(int argc, const char* const* argv, Options& out, std::s
             }
             out.seed = n;
         } else if (a == "--language") {
-            if (!value(v)) return ParseResult::Error;
-            if (v != "chinese" && v != "english") {
-                error = "--language needs chinese or english, not \"" + v + "\"";
-                return ParseResult::Error;
-            }
+            if (!either(v, "chinese", "english")) return ParseResult::Error;
             out.english = v == "english";
         } else if (a == "--contacts") {
-            if (!value(v)) return ParseResult::Error;
-            if (v != "thread" && v != "inline") {
-                error = "--contacts needs thread or inline, not \"" + v + "\"";
-                return ParseResult::Error;
-            }
+            if (!either(v, "thread", "inline")) return ParseResult::Error;
             out.contacts = v;
         } else if (a == "--level") {
             if (!value(v)) return ParseResult::Error;

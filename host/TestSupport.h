@@ -46,7 +46,7 @@ inline constexpr const char* kContactsArg = "";
 // Runs build/kwafe headless with its own data directory; stdout goes to dir/out.txt, stderr to
 // dir/log.txt. The exit code, or -1 when it did not exit normally.
 inline int runKwafe(const TempDir& dir, const std::string& args, const std::string& dataDir = "data") {
-    const std::string cmd = std::string("'") + KWAFE_BUILD_DIR + "/kwafe' --headless --data-dir '" +
+    const std::string cmd = std::string("'" KWAFE_BUILD_DIR "/kwafe' --headless --data-dir '") +
                             (dir / dataDir).string() + "'" + kContactsArg + " " + args + " >'" + (dir / "out.txt").string() +
                             "' 2>'" + (dir / "log.txt").string() + "'";
     const int rc = std::system(cmd.c_str());

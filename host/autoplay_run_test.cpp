@@ -171,13 +171,18 @@ TEST_F(AutoplayRun, TheSoakPlanPausesQuitsAndRetriesThroughTheMenus) {
     EXPECT_EQ(soak["errors_logged"], 0);
     ASSERT_EQ(soak["entry_rss_kb"].size(), 3u);
     EXPECT_GT(soak["entry_rss_kb"][0].get<long>(), 0);
-    // The soak judges the heap less the cached pixels: the pixels are read, and lie in the heap.
+    // The soak judges the heap less the decoded pixels, which lie in it, and the cache by the
+    // pixels its textures stand for. Headless, images are decoded only for pictures: a soak
+    // takes none, so the cache stands for pixels of which the heap holds few.
     ASSERT_EQ(soak["entry_texture_kb"].size(), 3u);
+    ASSERT_EQ(soak["entry_decoded_kb"].size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_GT(soak["entry_texture_kb"][i].get<long>(), 0);
+        const long decoded = soak["entry_decoded_kb"][i].get<long>();
+        EXPECT_GT(soak["entry_texture_kb"][i].get<long>(), 1000);
+        EXPECT_LT(decoded, soak["entry_texture_kb"][i].get<long>());
         const long heap = soak["entry_heap_kb"][i].get<long>();  // -1 where malloc is a sanitizer's
         if (heap >= 0) {
-            EXPECT_GT(heap, soak["entry_texture_kb"][i].get<long>());
+            EXPECT_GT(heap, decoded);
         }
     }
     // Quitting a challenge level leads back to its selection.

@@ -20,6 +20,7 @@ TEST(FrameStats, EmptyRunReportsNoFrames) {
     EXPECT_EQ(s.slowCount(), 0);
     EXPECT_EQ(s.frozenCount(), 0);
     EXPECT_EQ(s.report(), "kwafe: frame times: no frames");
+    EXPECT_EQ(s.report("frame intervals"), "kwafe: frame intervals: no frames");
 }
 
 // 1 ... 100 ms, one frame each, shuffled: the p-th percentile is the p-th frame.
@@ -77,6 +78,7 @@ TEST(FrameStats, HeadlessRunPrintsTheReportOnlyWhenAsked) {
     const std::string out = host::testing::readFile(dir / "out.txt");
     EXPECT_NE(out.find("kwafe: frame times of 30 frames: p50 "), std::string::npos) << out;
     EXPECT_NE(out.find(", over 700 ms: "), std::string::npos) << out;
+    EXPECT_EQ(out.find("frame intervals"), std::string::npos) << out;  // the window's alone
     ASSERT_EQ(host::testing::runKwafe(dir, "--frames 30"), 0);
     EXPECT_EQ(host::testing::readFile(dir / "out.txt").find("frame times"), std::string::npos);
 }

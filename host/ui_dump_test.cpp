@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/effects/UIWidget.h"
+#include "game/frame/GlobalState.h"
 #include "host/StateDump.h"
 #include "host/UiDump.h"
 
@@ -25,7 +26,8 @@ struct Box : eng::Layer, eng::Describable {
 };
 
 struct UiDumpTest : ::testing::Test {
-    void TearDown() override { eng::Director::instance().reset(); }
+    void SetUp() override { resetGameState(); }
+    void TearDown() override { resetGameState(); }
 
     static eng::MenuItem* item(int tag, const char* image, eng::Vec2 pos) {
         eng::MenuItem* i = eng::MenuItem::create();

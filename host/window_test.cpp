@@ -109,10 +109,11 @@ TEST(HostWindow, UnderAVirtualDisplayTheMenuAnswersAClickAndEscapeQuits) {
     // no time), whatever the real frame times were.
     const double frames = end["frame"].get<double>();
     EXPECT_NEAR(end["time"].get<double>(), (frames - 1) * double(1.0f / 60.0f), 1e-6) << end["time"];
-    // --stats: the displayed frames' times, printed at exit.
+    // --stats: the displayed frames' times and the intervals between them, printed at exit.
     const std::string out = readFile(dir / "out.txt");
     EXPECT_NE(out.find("kwafe: frame times of "), std::string::npos) << out;
     EXPECT_NE(out.find("over 16.7 ms: "), std::string::npos) << out;
+    EXPECT_NE(out.find("kwafe: frame intervals of "), std::string::npos) << out;
     if (::testing::Test::HasFailure()) scratch.keep();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 
@@ -14,13 +15,14 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 class ActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        resetEngineState();
         scene = Scene::create();
         Director::instance().runWithScene(scene);
         frames(1);
         node = Node::create();
         scene->addChild(node);
     }
-    void TearDown() override { Director::instance().reset(); }
+    void TearDown() override { resetEngineState(); }
 
     static void frames(int n) {
         for (int i = 0; i < n; ++i) Director::instance().step(kFrame);

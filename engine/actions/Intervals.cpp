@@ -230,21 +230,11 @@ void FadeTo::update(float t) {
 
 FadeTo* FadeTo::clone() const { return create(duration_, to_); }
 
-FadeIn* FadeIn::create(float duration) {
-    auto* a = new FadeIn;
-    a->init(duration, 255);
-    a->autorelease();
-    return a;
-}
+FadeIn* FadeIn::create(float duration) { return make<FadeIn>(duration, uint8_t(255)); }
 FadeIn* FadeIn::clone() const { return create(duration_); }
 FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
 
-FadeOut* FadeOut::create(float duration) {
-    auto* a = new FadeOut;
-    a->init(duration, 0);
-    a->autorelease();
-    return a;
-}
+FadeOut* FadeOut::create(float duration) { return make<FadeOut>(duration, uint8_t(0)); }
 FadeOut* FadeOut::clone() const { return create(duration_); }
 FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
 

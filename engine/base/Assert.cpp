@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 
 namespace eng {
 namespace {
@@ -17,5 +18,9 @@ void reportAssert(const char* message, const char* file, int line) {
 
 int assertCount() { return gAsserts.load(std::memory_order_relaxed); }
 void resetAssertCount() { gAsserts.store(0, std::memory_order_relaxed); }
+
+namespace {
+const ResetHook kResetAsserts(ResetScope::Engine, reset_order::kPlatform, [] { resetAssertCount(); });
+}  // namespace
 
 }  // namespace eng

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/base/StateReset.h"
+
 namespace eng {
 namespace {
 std::mutex gLogMutex;
@@ -51,5 +53,13 @@ void setLogEcho(bool echo) {
 }
 int logErrorCount() { return gErrors.load(std::memory_order_relaxed); }
 void resetLogErrorCount() { gErrors.store(0, std::memory_order_relaxed); }
+
+namespace {
+const ResetHook kResetLog(ResetScope::Engine, reset_order::kPlatform, [] {
+    resetLogSink();
+    setLogEcho(true);
+    resetLogErrorCount();
+});
+}  // namespace
 
 }  // namespace eng

@@ -34,4 +34,10 @@ long heapInUseKb() {
 #endif
 }
 
+void returnLargeBlocksToSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace eng

@@ -11,4 +11,10 @@ long processStatusKb(const char* key);
 // as soon as memory is freed. -1 where malloc is not glibc's (the sanitizers replace it).
 long heapInUseKb();
 
+// Makes the allocator hand blocks of 128 KiB and more straight to the system and back when
+// freed. glibc otherwise raises that bound each time such a block is freed, and then keeps the
+// freed memory of decoded images (megabytes each) mapped long after their pixels went to the
+// device. Call once at start-up; it changes nothing where malloc is not glibc's.
+void returnLargeBlocksToSystem();
+
 }  // namespace eng

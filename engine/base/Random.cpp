@@ -1,6 +1,11 @@
 #include "engine/base/Random.h"
 
+#include "engine/base/StateReset.h"
+
 namespace eng {
+namespace {
+constexpr long kEffectSeed = 0x5EEDEFFC;
+}  // namespace
 
 Random48& gameRandom() {
     static Random48 r;
@@ -8,7 +13,7 @@ Random48& gameRandom() {
 }
 
 Random48& effectRandom() {
-    static Random48 r(0x5EEDEFFC);
+    static Random48 r(kEffectSeed);
     return r;
 }
 
@@ -23,5 +28,12 @@ long random48() { return gameRandom().next(); }
 double randomUnit() { return gameRandom().unit(); }
 
 float randomMinus1To1() { return effectRandom().minus1To1(); }
+
+namespace {
+const ResetHook kResetRandom(ResetScope::Engine, reset_order::kPlatform, [] {
+    gameRandom() = Random48();
+    effectRandom() = Random48(kEffectSeed);
+});
+}  // namespace
 
 }  // namespace eng

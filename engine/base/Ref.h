@@ -52,16 +52,23 @@ private:
     T* p_ = nullptr;
 };
 
-// Convenience for create(): new T, init with args, autorelease; nullptr when init fails.
+// The one body of every create(): new T, initialised by init(T&), autoreleased; nullptr (the
+// object deleted) when init returns false. For initialisers with their own names and arguments.
+template <class T, class Init>
+T* createAutoreleasedBy(Init&& init) {
+    T* t = new T();
+    if (!init(*t)) {
+        delete t;
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
+// create() through T::init(args...).
 template <class T, class... Args>
 T* createAutoreleased(Args&&... args) {
-    T* t = new T();
-    if (t->init(std::forward<Args>(args)...)) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return createAutoreleasedBy<T>([&](T& t) { return t.init(std::forward<Args>(args)...); });
 }
 
 }  // namespace eng

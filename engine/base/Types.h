@@ -69,7 +69,9 @@ struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color4F&) const = default;
     Color4B toBytes() const {
-        auto c = [](float v) { return uint8_t(v <= 0 ? 0 : v >= 1 ? 255 : std::lround(v * 255.0f)); };
+        // Rounds half away from zero as lround does, without the library call: the float
+        // product plus 0.5 is exact in double, so truncating it is that rounding. NaN is 0.
+        auto c = [](float v) { return uint8_t(!(v > 0) ? 0 : v >= 1 ? 255 : int(double(v * 255.0f) + 0.5)); };
         return {c(r), c(g), c(b), c(a)};
     }
 };
@@ -97,9 +99,10 @@ inline Rect Affine::applyRect(const Rect& r) const {
     Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}), apply({r.minX(), r.maxY()}),
                  apply({r.maxX(), r.maxY()})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    // Plain comparisons: fmin and fmax are library calls, and this runs for every bounding box.
     for (auto& q : p) {
-        x0 = std::fmin(x0, q.x); x1 = std::fmax(x1, q.x);
-        y0 = std::fmin(y0, q.y); y1 = std::fmax(y1, q.y);
+        x0 = q.x < x0 ? q.x : x0; x1 = q.x > x1 ? q.x : x1;
+        y0 = q.y < y0 ? q.y : y0; y1 = q.y > y1 ? q.y : y1;
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }

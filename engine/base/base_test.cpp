@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/base/ProcessStatus.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 
 namespace {
 
@@ -78,6 +80,23 @@ TEST(Random, EffectsDrawFromTheirOwnSourceAndBothFollowTheSeed) {
 
 // The resident set is read as a number of kB, its peak is never below it, and a line that is
 // not there (a prefix of a real key included) reads as missing.
+// Colour bytes round as lround does, right at every half step and just beside it, where a
+// rounding done in float would go wrong; out of range and NaN clamp.
+TEST(Color, BytesRoundHalfAwayLikeLroundAndClamp) {
+    for (int k = 0; k < 255; ++k) {
+        const float half = (float(k) + 0.5f) / 255.0f;
+        for (float v : {half, std::nextafter(half, 0.0f), std::nextafter(half, 1.0f), float(k) / 255.0f}) {
+            const eng::Color4B b = eng::Color4F{v, v, v, v}.toBytes();
+            ASSERT_EQ(b.r, uint8_t(std::lround(v * 255.0f))) << "v = " << v;
+        }
+    }
+    const eng::Color4B c = eng::Color4F{-0.5f, 1.5f, std::nanf(""), 1}.toBytes();
+    EXPECT_EQ(c.r, 0);
+    EXPECT_EQ(c.g, 255);
+    EXPECT_EQ(c.b, 0);
+    EXPECT_EQ(c.a, 255);
+}
+
 TEST(ProcessStatus, ReadsKbLinesAndMissingOnesAsMinusOne) {
     const long rss = eng::processStatusKb("VmRSS");
     EXPECT_GT(rss, 0);

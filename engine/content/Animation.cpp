@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/Sprite.h"
 #include "engine/content/TextureCache.h"
 
@@ -76,6 +77,11 @@ AnimationCache& AnimationCache::instance() {
     static AnimationCache cache;
     return cache;
 }
+
+namespace {
+const ResetHook kResetAnimations(ResetScope::Engine, reset_order::kCaches,
+                                 [] { AnimationCache::instance().removeAllAnimations(); });
+}  // namespace
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
     if (!animation) {

@@ -6,22 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/TextureCache.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
-
-#if __has_include("engine/content/SpriteFrameCache.h")
-#include "engine/content/SpriteFrameCache.h"
-#define KWAFE_CONTENT_HAS_FRAMES 1
-#endif
 
 namespace eng {
 
 // A null device that keeps every triangle it is given.
 class RecordingDevice : public NullRenderDevice {
 public:
+    bool discardsDrawing() const override { return false; }
     struct Draw {
         const Texture2D* texture;
         std::vector<Vertex> vertices;
@@ -36,22 +32,13 @@ public:
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldRoot_ = FileUtils::instance().getAssetRoot();
+        resetEngineState();
         FileUtils::instance().setAssetRoot(std::string(KWAFE_SOURCE_DIR) + "/engine/content/testdata");
-        Director::instance().reset();
         TextureCache::instance().setLockStep(true);
-        resetLogErrorCount();
     }
     void TearDown() override {
-        Director::instance().reset();
-#ifdef KWAFE_CONTENT_HAS_FRAMES
-        SpriteFrameCache::instance().removeSpriteFrames();
-#endif
-        TextureCache::instance().shutdown();
+        resetEngineState();
         Director::instance().setRenderDevice(nullptr);
-        TextureCache::instance().removeAllTextures();
-        AutoreleasePool::instance().drain();
-        FileUtils::instance().setAssetRoot(oldRoot_);
     }
     static void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) Director::instance().step(1.0f / 60.0f);
@@ -64,8 +51,6 @@ protected:
         Director::instance().setRenderDevice(std::move(d));
         return ref;
     }
-
-    std::string oldRoot_;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/SpriteFrame.h"
 #include "engine/content/TextureCache.h"
 #include "engine/core/Renderer.h"
@@ -172,14 +173,12 @@ LabelBMFont::LabelBMFont() { anchor_ = Vec2(0.5f, 0.5f); }
 
 void LabelBMFont::purgeCachedData() { fontCache().clear(); }
 
+namespace {
+const ResetHook kResetFonts(ResetScope::Engine, reset_order::kCaches, [] { LabelBMFont::purgeCachedData(); });
+}  // namespace
+
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile) {
-    auto* l = new LabelBMFont();
-    if (l->initWithString(text, fntFile)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return createAutoreleasedBy<LabelBMFont>([&](LabelBMFont& l) { return l.initWithString(text, fntFile); });
 }
 
 bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile) {

@@ -19,24 +19,16 @@ int checkedAlignment(int a, const char* which) {
 LabelTTF* LabelTTF::create() { return create("", "Arial", 12); }
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {
-    auto* l = new LabelTTF();
-    if (l->initWithString(text, fontName, fontSize)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return createAutoreleasedBy<LabelTTF>([&](LabelTTF& l) {
+        return l.initWithString(text, fontName, fontSize);
+    });
 }
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            const Size& dimensions, int hAlignment, int vAlignment) {
-    auto* l = new LabelTTF();
-    if (l->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return createAutoreleasedBy<LabelTTF>([&](LabelTTF& l) {
+        return l.initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
+    });
 }
 
 bool LabelTTF::init() { return initWithString("", "Arial", 12); }

@@ -8,13 +8,7 @@ namespace eng {
 Menu* Menu::create() { return createAutoreleased<Menu>(); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* m = new Menu();
-    if (m->initWithArray(items)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return createAutoreleasedBy<Menu>([&](Menu& m) { return m.initWithArray(items); });
 }
 
 bool Menu::init() { return initWithArray({}); }

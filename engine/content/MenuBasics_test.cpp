@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/StateReset.h"
 #include "engine/content/Menu.h"
 #include "engine/core/Director.h"
 
@@ -14,11 +15,12 @@ using P = TouchDispatcher::Phase;
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        resetEngineState();
         scene = Scene::create();
         Director::instance().runWithScene(scene);
         Director::instance().step(1 / 60.f);
     }
-    void TearDown() override { Director::instance().reset(); }
+    void TearDown() override { resetEngineState(); }
     // A 100 x 40 item centred at (x, y), counting its activations.
     MenuItem* item(float x, float y, int& hits) {
         auto* n = Node::create();

@@ -38,13 +38,9 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, MenuCallbac
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
-    auto* m = new MenuItemSprite();
-    if (m->initWithNormalSprite(normal, selected, disabled, std::move(callback))) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return createAutoreleasedBy<MenuItemSprite>([&](MenuItemSprite& m) {
+        return m.initWithNormalSprite(normal, selected, disabled, std::move(callback));
+    });
 }
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
@@ -145,24 +141,16 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
                                      const std::string& disabled, MenuCallback callback) {
-    auto* m = new MenuItemImage();
-    if (m->initWithNames(normal, selected, disabled, false, std::move(callback))) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return createAutoreleasedBy<MenuItemImage>([&](MenuItemImage& m) {
+        return m.initWithNames(normal, selected, disabled, false, std::move(callback));
+    });
 }
 
 MenuItemImage* MenuItemImage::createWithSpriteFrameNames(const std::string& normal, const std::string& selected,
                                                          const std::string& disabled, MenuCallback callback) {
-    auto* m = new MenuItemImage();
-    if (m->initWithNames(normal, selected, disabled, true, std::move(callback))) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return createAutoreleasedBy<MenuItemImage>([&](MenuItemImage& m) {
+        return m.initWithNames(normal, selected, disabled, true, std::move(callback));
+    });
 }
 
 bool MenuItemImage::initWithNames(const std::string& normal, const std::string& selected, const std::string& disabled,
@@ -182,13 +170,9 @@ bool MenuItemImage::initWithNames(const std::string& normal, const std::string& 
 // --- MenuItemLabel -------------------------------------------------------------------------
 
 MenuItemLabel* MenuItemLabel::create(Node* label, MenuCallback callback) {
-    auto* m = new MenuItemLabel();
-    if (m->initWithLabel(label, std::move(callback))) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return createAutoreleasedBy<MenuItemLabel>([&](MenuItemLabel& m) {
+        return m.initWithLabel(label, std::move(callback));
+    });
 }
 
 bool MenuItemLabel::initWithLabel(Node* label, MenuCallback callback) {
@@ -248,13 +232,9 @@ void MenuItemLabel::setEnabled(bool on) {
 // --- MenuItemToggle ------------------------------------------------------------------------
 
 MenuItemToggle* MenuItemToggle::createWithCallback(MenuCallback callback, const std::vector<MenuItem*>& items) {
-    auto* m = new MenuItemToggle();
-    if (m->initWithItems(std::move(callback), items)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return createAutoreleasedBy<MenuItemToggle>([&](MenuItemToggle& m) {
+        return m.initWithItems(std::move(callback), items);
+    });
 }
 
 bool MenuItemToggle::initWithItems(MenuCallback callback, const std::vector<MenuItem*>& items) {

@@ -12,36 +12,23 @@ Sprite::Sprite() { anchor_ = Vec2(0.5f, 0.5f); }
 
 Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
 
-namespace {
-template <class F>
-Sprite* makeSprite(F&& initialise) {
-    auto* s = new Sprite();
-    if (initialise(s)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
-}  // namespace
-
 Sprite* Sprite::create(const std::string& file) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(file); });
+    return createAutoreleasedBy<Sprite>([&](Sprite& s) { return s.initWithFile(file); });
 }
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(file, rect); });
+    return createAutoreleasedBy<Sprite>([&](Sprite& s) { return s.initWithFile(file, rect); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); });
+    return createAutoreleasedBy<Sprite>([&](Sprite& s) { return s.initWithTexture(texture); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+    return createAutoreleasedBy<Sprite>([&](Sprite& s) { return s.initWithTexture(texture, rect); });
 }
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createAutoreleasedBy<Sprite>([&](Sprite& s) { return s.initWithSpriteFrame(frame); });
 }
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+    return createAutoreleasedBy<Sprite>([&](Sprite& s) { return s.initWithSpriteFrameName(name); });
 }
 
 bool Sprite::init() { return true; }

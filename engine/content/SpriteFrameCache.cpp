@@ -1,8 +1,10 @@
 #include "engine/content/SpriteFrameCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/Plist.h"
 #include "engine/content/TextureCache.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 
@@ -26,6 +28,11 @@ SpriteFrameCache& SpriteFrameCache::instance() {
     static SpriteFrameCache cache;
     return cache;
 }
+
+namespace {
+const ResetHook kResetFrames(ResetScope::Engine, reset_order::kCaches,
+                             [] { SpriteFrameCache::instance().removeSpriteFrames(); });
+}  // namespace
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { addFromSheet(plist, "", nullptr); }
 
@@ -57,6 +64,21 @@ void SpriteFrameCache::addFromSheet(const std::string& plist, const std::string&
     addFromPlist(root, plist, textureFile, texture);
 }
 
+std::string SpriteFrameCache::textureFileOf(const PlistValue& root, const std::string& plist) {
+    const std::string meta = root["metadata"]["textureFileName"].asString();
+    return meta.empty() ? pngBeside(plist) : folderOf(plist) + meta;
+}
+
+void SpriteFrameCache::prefetchSpriteFramesWithFile(const std::string& plist) {
+    if (sheets_.count(plist)) return;
+    PlistValue root;
+    if (!loadPlistFile(plist, root)) return;  // logged
+    const std::string file = textureFileOf(root, plist);
+    // A texture that will not load is left for the sheet's real load to report.
+    if (!FileUtils::instance().isFileExist(file) || TextureCache::instance().textureForKey(file)) return;
+    TextureCache::instance().addImageAsync(file, nullptr);
+}
+
 void SpriteFrameCache::addFromPlist(const PlistValue& root, const std::string& plist, const std::string& textureFile,
                                     Texture2D* texture) {
     const PlistValue* frames = root.find("frames");
@@ -65,11 +87,7 @@ void SpriteFrameCache::addFromPlist(const PlistValue& root, const std::string& p
         return;
     }
     if (!texture) {
-        std::string file = textureFile;
-        if (file.empty()) {
-            const std::string meta = root["metadata"]["textureFileName"].asString();
-            file = meta.empty() ? pngBeside(plist) : folderOf(plist) + meta;
-        }
+        const std::string file = textureFile.empty() ? textureFileOf(root, plist) : textureFile;
         texture = TextureCache::instance().addImage(file);
         if (!texture) {
             logError("SpriteFrameCache: texture \"%s\" of \"%s\" not loaded, no frames added", file.c_str(),

@@ -23,6 +23,10 @@ public:
     // The same with the texture given.
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // Starts loading the sheet's texture on the texture loader, so that adding the sheet later
+    // finds it decoded: a screen that is coming prepares its sheets while the current one shows.
+    // Adds no frames; a sheet already added, or a texture missing or cached, asks nothing.
+    void prefetchSpriteFramesWithFile(const std::string& plist);
     // The same from a sheet already read, named `sheet`, with the texture given.
     void addSpriteFramesWithPlist(const PlistValue& root, const std::string& sheet, Texture2D* texture);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
@@ -42,6 +46,8 @@ public:
 private:
     SpriteFrameCache() = default;
     void addFromSheet(const std::string& plist, const std::string& textureFile, Texture2D* texture);
+    // The metadata's textureFileName beside the sheet, or the sheet's name with ".png".
+    static std::string textureFileOf(const PlistValue& root, const std::string& plist);
     void addFromPlist(const PlistValue& root, const std::string& plist, const std::string& textureFile,
                       Texture2D* texture);
 

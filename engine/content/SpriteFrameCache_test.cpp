@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/content/ContentTestFixture.h"
 
 namespace eng {
@@ -34,6 +35,29 @@ TEST_F(SpriteFrameCacheTest, SheetFramesCarryRectanglesOffsetsAndRotation) {
     // Adding the same sheet again reads nothing.
     fc.addSpriteFramesWithFile("sheet.plist");
     EXPECT_EQ(logErrorCount(), 1);
+}
+
+// A prefetched sheet's texture arrives through the loader and adding the sheet then uses it;
+// no frames come before that, and a sheet whose texture is missing asks for nothing.
+TEST_F(SpriteFrameCacheTest, PrefetchLoadsTheTextureAheadOfTheSheet) {
+    SpriteFrameCache& fc = SpriteFrameCache::instance();
+    fc.prefetchSpriteFramesWithFile("sheet.plist");
+    EXPECT_EQ(TextureCache::instance().pendingAsyncCount(), 1u);
+    step(2);
+    Texture2D* ahead = TextureCache::instance().textureForKey("sheet.png");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(fc.frameCount(), 0u);
+    fc.addSpriteFramesWithFile("sheet.plist");
+    EXPECT_EQ(fc.spriteFrameByName("trim.png")->getTexture(), ahead);
+
+    const auto dir = std::filesystem::path(KWAFE_BUILD_DIR) / "content-test-sheets";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "prefetch-gone.plist") << "<plist><dict><key>frames</key><dict/><key>metadata</key><dict>"
+                                                  "<key>textureFileName</key><string>gone.png</string></dict></dict></plist>";
+    resetLogErrorCount();
+    fc.prefetchSpriteFramesWithFile((dir / "prefetch-gone.plist").string());
+    EXPECT_EQ(TextureCache::instance().pendingAsyncCount(), 0u);
+    EXPECT_EQ(logErrorCount(), 0);
 }
 
 TEST_F(SpriteFrameCacheTest, RemovingASheetRemovesExactlyItsFrames) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 
@@ -12,6 +13,15 @@ TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
 }
+
+namespace {
+const ResetHook kResetTextures(ResetScope::Engine, reset_order::kCaches, [] {
+    TextureCache& c = TextureCache::instance();
+    c.shutdown();
+    c.removeAllTextures();
+    c.setLockStep(false);
+});
+}  // namespace
 
 TextureCache::TextureCache() {
     Director::instance().addFrameHook(this, [this] { pollAsync(); });
@@ -167,6 +177,16 @@ size_t TextureCache::textureBytes() const {
     size_t bytes = 0;
     for (const auto& [key, e] : textures_)
         bytes += size_t(e.texture->getPixelsWide()) * size_t(e.texture->getPixelsHigh()) * 4;
+    return bytes;
+}
+
+size_t TextureCache::decodedTextureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, e] : textures_) {
+        const TextureHandle* h = e.texture->getHandle();
+        if (h && h->holdsPixels())
+            bytes += size_t(e.texture->getPixelsWide()) * size_t(e.texture->getPixelsHigh()) * 4;
+    }
     return bytes;
 }
 

@@ -48,6 +48,9 @@ public:
     size_t textureCount() const { return textures_.size(); }
     // Pixel bytes of the cached textures, at four bytes a pixel.
     size_t textureBytes() const;
+    // The part of them the device holds: not the null device's textures (sizes only), nor
+    // images a device decodes on first draw until they have been drawn.
+    size_t decodedTextureBytes() const;
 
     void setLockStep(bool on) { lockStep_ = on; }
     bool isLockStep() const { return lockStep_; }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/content/ContentTestFixture.h"
 
 namespace eng {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/StateReset.h"
 #include "engine/core/Scene.h"
 
 namespace eng {
@@ -12,6 +13,10 @@ Director& Director::instance() {
     static auto* d = new Director;
     return *d;
 }
+
+namespace {
+const ResetHook kResetScenes(ResetScope::Engine, reset_order::kScenes, [] { Director::instance().reset(); });
+}  // namespace
 
 Director::Director() : device_(std::make_unique<NullRenderDevice>()) {}
 

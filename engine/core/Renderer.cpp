@@ -28,7 +28,7 @@ void drawQuad(RenderDevice& device, const Affine& world, const Texture2D* textur
 
 bool drawQuad(const DrawContext& ctx, const Texture2D* texture, const Vec2 corners[4], const Vec2 uvs[4],
               Color4B color, BlendMode blend) {
-    if (!ctx.device) return false;
+    if (!ctx.device || ctx.device->discardsDrawing()) return false;
     Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = Vertex{ctx.world.apply(corners[i]), uvs[i], color};
     if (!ctx.shows(boundsOf(v, 4))) return false;

@@ -38,11 +38,13 @@ struct DrawContext {
     bool shows(const Rect& worldBox) const { return !culls || view.intersectsRect(worldBox); }
 };
 
-// An image in memory: RGBA8, row 0 at the top. `pixels` may be empty (null device: size only).
+// An image in memory: RGBA8, row 0 at the top. `pixels` may be empty (null device: size only;
+// a device that decodes on first draw: size only, and the file in `source`).
 struct DecodedImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
+    std::string source;
     bool ok() const { return width > 0 && height > 0; }
 };
 
@@ -59,6 +61,8 @@ struct TextRequest {
 class TextureHandle {
 public:
     virtual ~TextureHandle() = default;
+    // False while the device has not decoded the image yet (it holds no pixels for it).
+    virtual bool holdsPixels() const { return true; }
 };
 
 class RenderDevice {
@@ -85,6 +89,9 @@ public:
     // An axis-aligned rectangle of one colour in scene points. A device may fill it directly
     // (far cheaper than rasterising triangles in software); by default it is two triangles.
     virtual void fillRect(const Rect& rect, Color4B color, BlendMode blend);
+    // True while whatever is drawn now is thrown away unseen. Nodes whose geometry is costly to
+    // build (particles, trails) then skip building it; what their draw decides besides stays.
+    virtual bool discardsDrawing() const { return false; }
 };
 
 // A device in front of another that gathers consecutive triangles of one texture and blend
@@ -112,6 +119,7 @@ public:
     void endTarget() override;
     void drawTriangles(const Texture2D* texture, const Vertex* vertices, size_t count, BlendMode blend) override;
     void fillRect(const Rect& rect, Color4B color, BlendMode blend) override;
+    bool discardsDrawing() const override { return target_ && target_->discardsDrawing(); }
 
 private:
     RenderDevice* target_ = nullptr;
@@ -122,8 +130,11 @@ private:
 
 // The device that draws nothing. Image sizes come from the PNG/JPEG headers, text is measured
 // with a simple metric (half the font size per ASCII character, the full size per wide one).
+// It counts the triangles it is given; particles and trails give none, as it discards them
+// (a test device that records them says it keeps what is drawn).
 class NullRenderDevice : public RenderDevice {
 public:
+    bool discardsDrawing() const override { return true; }
     DecodedImage decodeImage(const std::string& fullPath) override;
     DecodedImage renderText(const TextRequest& request) override;
     std::unique_ptr<TextureHandle> createTexture(const DecodedImage&) override { return nullptr; }
@@ -148,7 +159,7 @@ private:
 void drawQuad(RenderDevice& device, const Affine& world, const Texture2D* texture, const Vec2 corners[4],
               const Vec2 uvs[4], Color4B color, BlendMode blend = BlendMode::Alpha);
 // The same into the context's device and world, skipped when the quad lies wholly outside the
-// context's view. False when nothing was emitted.
+// context's view or the device discards what is drawn. False when nothing was emitted.
 bool drawQuad(const DrawContext& ctx, const Texture2D* texture, const Vec2 corners[4], const Vec2 uvs[4],
               Color4B color, BlendMode blend = BlendMode::Alpha);
 // The world-space box around `count` vertices.

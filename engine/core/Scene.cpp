@@ -135,13 +135,9 @@ LayerColor* LayerColor::create(const Color4B& color) {
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* l = new LayerColor();
-    if (l->initWithColor(color, width, height)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return createAutoreleasedBy<LayerColor>([&](LayerColor& l) {
+        return l.initWithColor(color, width, height);
+    });
 }
 
 bool LayerColor::initWithColor(const Color4B& color) {
@@ -176,13 +172,9 @@ void LayerColor::draw(const DrawContext& ctx) {
 // --- TransitionFade ------------------------------------------------------------------------
 
 TransitionFade* TransitionFade::create(float duration, Scene* next, const Color3B& color) {
-    auto* t = new TransitionFade();
-    if (t->initWithDuration(duration, next, color)) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return createAutoreleasedBy<TransitionFade>([&](TransitionFade& t) {
+        return t.initWithDuration(duration, next, color);
+    });
 }
 
 bool TransitionFade::initWithDuration(float duration, Scene* next, const Color3B& color) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/StateReset.h"
 #include "engine/core/Action.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Director.h"
@@ -23,7 +24,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class CoreTest : public ::testing::Test {
 protected:
-    void TearDown() override { Director::instance().reset(); }
+    void SetUp() override { eng::resetEngineState(); }
+    void TearDown() override { eng::resetEngineState(); }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) Director::instance().step(kFrame);
     }
@@ -120,6 +122,7 @@ TEST_F(CoreTest, WorldAndNodeSpaceRoundTrip) {
 
 // Keeps the red channel of every quad drawn: the colour layers below carry their id in it.
 struct OrderDevice : eng::NullRenderDevice {
+    bool discardsDrawing() const override { return false; }
     std::vector<int>* ids;
     void drawTriangles(const eng::Texture2D*, const eng::Vertex* v, size_t n, eng::BlendMode) override {
         if (n > 0) ids->push_back(v[0].color.r);

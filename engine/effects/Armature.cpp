@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/core/Renderer.h"
 #include "engine/platform/FileUtils.h"
 
@@ -23,6 +24,11 @@ ArmatureDataManager& ArmatureDataManager::instance() {
     static ArmatureDataManager m;
     return m;
 }
+
+namespace {
+const ResetHook kResetArmatures(ResetScope::Engine, reset_order::kCaches,
+                                [] { ArmatureDataManager::instance().removeAll(); });
+}  // namespace
 
 void ArmatureDataManager::addArmatureFileInfo(const std::string& image, const std::string& plist,
                                               const std::string& xml) {

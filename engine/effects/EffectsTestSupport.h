@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 
@@ -16,12 +17,12 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLogErrorCount();
+        resetEngineState();
         scene = Scene::create();
         Director::instance().runWithScene(scene);
         frames(1);
     }
-    void TearDown() override { Director::instance().reset(); }
+    void TearDown() override { resetEngineState(); }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) Director::instance().step(kFrame);
     }

@@ -20,10 +20,11 @@ MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const
 }
 
 MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture) {
-    auto* s = new MotionStreak();
-    s->initWithFade(fade, minSeg, stroke, color, texture);
-    s->autorelease();
-    return s;
+    // A ribbon whose set-up failed still stands, drawing nothing.
+    return createAutoreleasedBy<MotionStreak>([&](MotionStreak& s) {
+        s.initWithFade(fade, minSeg, stroke, color, texture);
+        return true;
+    });
 }
 
 bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture) {

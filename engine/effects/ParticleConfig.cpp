@@ -1,7 +1,9 @@
 // Particle property lists → ParticleConfig.
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/Plist.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
@@ -47,6 +49,28 @@ bool loadParticleConfig(const std::string& plistFile, ParticleConfig& out) {
     if (!loadPlistFile(plistFile, root)) return false;
     return particleConfigFromPlist(root, plistFile, out);
 }
+
+namespace {
+std::unordered_map<std::string, ParticleConfig>& configCache() {
+    static std::unordered_map<std::string, ParticleConfig> cache;
+    return cache;
+}
+}  // namespace
+
+const ParticleConfig* cachedParticleConfig(const std::string& plistFile) {
+    const std::string key = FileUtils::instance().fullPathForFilename(plistFile);
+    auto& cache = configCache();
+    if (auto it = cache.find(key); it != cache.end()) return &it->second;
+    ParticleConfig c;
+    if (key.empty() || !loadParticleConfig(plistFile, c)) return nullptr;
+    return &cache.emplace(key, std::move(c)).first->second;
+}
+
+void clearParticleConfigCache() { configCache().clear(); }
+
+namespace {
+const ResetHook kResetParticleConfigs(ResetScope::Engine, reset_order::kCaches, [] { clearParticleConfigCache(); });
+}  // namespace
 
 bool particleConfigFromPlist(const PlistValue& root, const std::string& plistFile, ParticleConfig& out) {
     if (!root.isDict()) {

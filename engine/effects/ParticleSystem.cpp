@@ -28,16 +28,16 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
-    auto* p = new ParticleSystem();
-    p->initWithConfig(config);
-    p->autorelease();
-    return p;
+    // As with a bad file: a bad configuration gives a system that emits nothing.
+    return createAutoreleasedBy<ParticleSystem>([&](ParticleSystem& p) {
+        p.initWithConfig(config);
+        return true;
+    });
 }
 
 bool ParticleSystem::init(const std::string& plistFile) {
-    ParticleConfig c;
-    if (!loadParticleConfig(plistFile, c)) c = ParticleConfig{};  // emits nothing
-    return initWithConfig(c);
+    const ParticleConfig* c = cachedParticleConfig(plistFile);
+    return initWithConfig(c ? *c : ParticleConfig{});  // a bad file emits nothing
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
@@ -168,7 +168,7 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(const DrawContext& ctx) {
-    if (!ctx.device || particles_.empty()) return;
+    if (!ctx.device || particles_.empty() || ctx.device->discardsDrawing()) return;
     // Free particles live in the parent's space: undo this node's own transform.
     const Affine space = positionType_ == PositionType::Free ? ctx.world * nodeToParentTransform().inverse() : ctx.world;
     const float opacity = float(getOpacity()) / 255.0f * float(ctx.opacity) / 255.0f;

@@ -43,6 +43,12 @@ struct ParticleConfig {
 // Reads a particle property-list file. False (logged) when it is missing or not a dictionary;
 // out-of-range values are logged and clamped.
 bool loadParticleConfig(const std::string& plistFile, ParticleConfig& out);
+// The parsed file by name, read once: a tank's three fires or a knife's five sparks share one
+// parse. The name is resolved against the asset root first, so a changed root reads afresh.
+// Null (logged, not kept) when the file cannot be read. Engine thread.
+const ParticleConfig* cachedParticleConfig(const std::string& plistFile);
+// Forgets every parsed file (with the other content caches, when content is let go of).
+void clearParticleConfigCache();
 // The same from a property list already read; `plistFile` names it in messages and is the
 // folder the texture file is looked for in.
 bool particleConfigFromPlist(const PlistValue& root, const std::string& plistFile, ParticleConfig& out);

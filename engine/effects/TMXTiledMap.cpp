@@ -98,10 +98,11 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
 }
 
 TMXTiledMap* TMXTiledMap::createWithXML(const std::string& tmxText, const std::string& resourcePath) {
-    auto* m = new TMXTiledMap();
-    m->initWithXML(tmxText, resourcePath);
-    m->autorelease();
-    return m;
+    // An unreadable text gives an empty map (isEmpty()), not null.
+    return createAutoreleasedBy<TMXTiledMap>([&](TMXTiledMap& m) {
+        m.initWithXML(tmxText, resourcePath);
+        return true;
+    });
 }
 
 bool TMXTiledMap::initWithTMXFile(const std::string& tmxFile) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/effects/Armature.h"
 #include "engine/effects/EffectsTestSupport.h"
@@ -233,10 +235,16 @@ TEST_F(ArmatureTest, ProjectFilesRegisterOnceAndBonesDrawTheirDisplays) {
     EXPECT_TRUE(ArmatureDataManager::instance().isRegistered(kEffectsData + "hero.xml"));
     armature->getAnimation()->play("run", 0);
     armature->setPosition(400, 240);  // at the origin the arm lies off screen, and is not drawn
-    auto& dev = static_cast<NullRenderDevice&>(Director::instance().getRenderDevice());
-    long before = dev.trianglesDrawn();
+    // A null device that counts what it is given instead of discarding it.
+    struct Counting : NullRenderDevice {
+        bool discardsDrawing() const override { return false; }
+    };
+    auto counting = std::make_unique<Counting>();
+    const Counting& dev = *counting;
+    Director::instance().setRenderDevice(std::move(counting));
     frames(1);
-    EXPECT_EQ(dev.trianglesDrawn() - before, 4);  // two bones, one quad each
+    EXPECT_EQ(dev.trianglesDrawn(), 4);  // two bones, one quad each
+    Director::instance().setRenderDevice(nullptr);
 }
 
 TEST_F(ArmatureTest, UnknownArmatureIsEmptyButSafe) {

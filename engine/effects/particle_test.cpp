@@ -4,6 +4,10 @@
 #include "engine/core/Texture2D.h"
 #include "engine/effects/ParticleSystem.h"
 
+#include <fstream>
+
+#include "engine/base/ScratchDir.h"
+
 using namespace eng;
 
 namespace {
@@ -135,6 +139,32 @@ TEST_F(ParticleTest, ReadsParticleFiles) {
     frames(5);
     EXPECT_EQ(none->getParticleCount(), 0u);
     EXPECT_GE(logErrorCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+void writePool(const std::string& path, int maxParticles) {
+    std::ofstream(path) << "<plist><dict><key>maxParticles</key><real>" << maxParticles
+                        << "</real><key>particleLifespan</key><real>1</real></dict></plist>";
+}
+
+// A file is parsed once per name: later systems share the parse even if the file changes,
+// until the cache is cleared. A file that could not be read is not remembered as bad.
+TEST_F(ParticleTest, ParsedFilesAreKeptByNameUntilCleared) {
+    eng::ScratchDir dir("kwafe-particles");
+    const std::string file = (dir / "pool.plist").string();
+    EXPECT_EQ(ParticleSystem::create(file)->getTotalParticles(), 0);  // missing: emits nothing
+    EXPECT_GE(logErrorCount(), 1);
+    writePool(file, 12);
+    EXPECT_EQ(ParticleSystem::create(file)->getTotalParticles(), 12);
+    writePool(file, 30);
+    EXPECT_EQ(ParticleSystem::create(file)->getTotalParticles(), 12);
+    EXPECT_EQ(cachedParticleConfig(file), cachedParticleConfig(file));
+    clearParticleConfigCache();
+    EXPECT_EQ(ParticleSystem::create(file)->getTotalParticles(), 30);
+    clearParticleConfigCache();
 }
 
 }  // namespace

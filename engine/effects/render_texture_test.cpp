@@ -11,6 +11,7 @@ namespace {
 
 // Records what reaches a render target.
 struct TargetDevice : NullRenderDevice {
+    bool discardsDrawing() const override { return false; }
     const Texture2D* target = nullptr;
     int begun = 0, ended = 0;
     std::vector<Vertex> intoTarget;

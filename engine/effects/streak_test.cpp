@@ -38,6 +38,7 @@ TEST_F(StreakTest, SegmentsGrowWithMotionAndFadeAfterTheFadeTime) {
 
 TEST_F(StreakTest, RibbonIsDrawnInTheParentSpaceAndReachesTheNodeUnlessFast) {
     struct Capture : NullRenderDevice {
+        bool discardsDrawing() const override { return false; }
         std::vector<Vertex> last;
         void drawTriangles(const Texture2D* t, const Vertex* v, size_t n, BlendMode b) override {
             NullRenderDevice::drawTriangles(t, v, n, b);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/core/Director.h"
 #include "engine/effects/TMXTiledMap.h"
 #include "engine/platform/FileUtils.h"
@@ -20,8 +21,8 @@ std::vector<std::pair<std::string, std::string>> entries(const StringDict& d) {
 
 class TMXTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetLogErrorCount(); }
-    void TearDown() override { Director::instance().reset(); }
+    void SetUp() override { resetEngineState(); }
+    void TearDown() override { resetEngineState(); }
 };
 
 TEST_F(TMXTest, ObjectGroupBecomesStringDictionariesWithYFromTheBottom) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Recorder.h"
 
@@ -26,6 +27,12 @@ Audio& Audio::instance() {
     static Audio audio;
     return audio;
 }
+
+namespace {
+// The null backend, full volume, effect ids from 1. The old backend is dropped without a word:
+// it may speak to what its installer has already destroyed.
+const ResetHook kResetAudio(ResetScope::Engine, reset_order::kPlatform, [] { Audio::instance() = Audio(); });
+}  // namespace
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);

@@ -10,6 +10,7 @@
 
 #include "engine/base/ScratchDir.h"
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Recorder.h"
@@ -48,17 +49,11 @@ protected:
         fs::create_directories(root_ / "music");
         std::ofstream(root_ / "music/a.mp3") << "a";
         std::ofstream(root_ / "music/b.mp3") << "b";
-        savedRoot_ = eng::FileUtils::instance().getAssetRoot();
+        eng::resetEngineState();
         eng::FileUtils::instance().setAssetRoot(root_.string());
-        auto& audio = eng::Audio::instance();
-        audio.setBackend(nullptr);
-        audio.stopBackgroundMusic();
-        audio.setEffectsVolume(1.0f);
-        eng::resetLogErrorCount();
     }
     void TearDown() override {
-        eng::Audio::instance().setBackend(nullptr);
-        eng::FileUtils::instance().setAssetRoot(savedRoot_);
+        eng::resetEngineState();
         fs::remove_all(root_);
     }
     std::string full(const std::string& name) const { return (root_ / name).string(); }
@@ -66,7 +61,6 @@ protected:
     eng::ScratchDir scratch_{"kwafe-audio"};
     eng::Recorder recorder_;
     fs::path root_;
-    std::string savedRoot_;
 };
 
 TEST_F(PlatformAudio, EffectsAreRecordedInOrderWithIncreasingIds) {

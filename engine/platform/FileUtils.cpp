@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 
 namespace eng {
 
@@ -112,6 +113,16 @@ FileUtils& FileUtils::instance() {
     }();
     return utils;
 }
+
+namespace {
+const ResetHook kResetPaths(ResetScope::Engine, reset_order::kPlatform, [] {
+    FileUtils& u = FileUtils::instance();
+    u.setAssetRoot("assets/");
+    u.setWritablePath("./");
+    u.setLanguageFolder("");
+    setFileOps(nullptr);
+});
+}  // namespace
 
 void FileUtils::setAssetRoot(const std::string& dir) { assetRoot_ = withTrailingSlash(dir); }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/base/ScratchDir.h"
 #include "engine/platform/FileUtils.h"
 
@@ -23,13 +24,9 @@ class PlatformFileUtils : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = scratch_.path();
-        savedRoot_ = eng::FileUtils::instance().getAssetRoot();
-        eng::resetLogErrorCount();
+        eng::resetEngineState();
     }
-    void TearDown() override {
-        eng::FileUtils::instance().setAssetRoot(savedRoot_);
-        eng::FileUtils::instance().setLanguageFolder("");
-    }
+    void TearDown() override { eng::resetEngineState(); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void put(const std::string& name, const std::string& data) const {
         std::ofstream(path(name), std::ios::binary) << data;
@@ -47,7 +44,6 @@ protected:
 
     eng::ScratchDir scratch_{"kwafe-fu"};
     fs::path dir_;
-    std::string savedRoot_;
 };
 
 TEST_F(PlatformFileUtils, ResolvesNamesAgainstTheRootAndRefusesClimbingOut) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/platform/Recorder.h"
 #include "engine/platform/Utf8.h"
 
@@ -29,6 +30,11 @@ MessageBridge& MessageBridge::instance() {
     static MessageBridge bridge;
     return bridge;
 }
+
+namespace {
+const ResetHook kResetBridge(ResetScope::Engine, reset_order::kPlatform,
+                             [] { MessageBridge::instance().setReceiver(nullptr); });
+}  // namespace
 
 void MessageBridge::setReceiver(std::function<void(const std::string& json)> receiver) {
     receiver_ = std::move(receiver);

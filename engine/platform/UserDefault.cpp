@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SaveFile.h"
 
@@ -41,6 +42,10 @@ UserDefault& UserDefault::instance() {
     static UserDefault store;
     return store;
 }
+
+namespace {
+const ResetHook kResetStore(ResetScope::Engine, reset_order::kPlatform, [] { UserDefault::instance().reset(); });
+}  // namespace
 
 void UserDefault::load() {
     if (loaded_) return;

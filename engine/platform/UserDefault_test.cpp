@@ -12,6 +12,7 @@
 
 #include "engine/base/ScratchDir.h"
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 
@@ -22,15 +23,13 @@ namespace {
 class PlatformUserDefault : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = eng::FileUtils::instance().getWritablePath();
+        eng::resetEngineState();
         // A folder that does not exist yet, inside this test's own scratch folder.
         dir_ = scratch_ / "data";
         use(dir_);
-        eng::resetLogErrorCount();
     }
     void TearDown() override {
-        eng::FileUtils::instance().setWritablePath(saved_);
-        eng::UserDefault::instance().reset();
+        eng::resetEngineState();
         fs::remove_all(dir_);
     }
     static void use(const fs::path& dir) {
@@ -50,7 +49,6 @@ protected:
 
     eng::ScratchDir scratch_{"kwafe-ud"};
     fs::path dir_;
-    std::string saved_;
 };
 
 TEST_F(PlatformUserDefault, ValuesSurviveAReloadAndEverySetIsSaved) {

@@ -3,7 +3,8 @@
 // renderer or a software renderer on an off-screen surface. Consecutive triangles of one texture,
 // filtering and blend mode are buffered and reach SDL as one call; colour rectangles are fills.
 // Scene points (design area, origin bottom-left) are stretched over the current output's pixels.
-// Images are read through FileUtils and decoded from memory with SDL_image; text is rasterised
+// Images are read through FileUtils and decoded from memory (PNG with stb_image, the rest with
+// SDL_image), at load or, in first-draw mode, when first drawn; text is rasterised
 // with SDL_ttf (fonts: SdlFonts.h). Only the host and the backend's tests include this header.
 #include <map>
 #include <memory>
@@ -31,14 +32,20 @@ public:
     // `owner` points to the device while it lives, to null afterwards.
     SdlTextureHandle(SDL_Texture* texture, std::shared_ptr<SdlRenderDevice*> owner, bool target)
         : texture_(texture), owner_(std::move(owner)), target_(target) {}
+    // A texture whose image is decoded when it is first drawn.
+    SdlTextureHandle(std::string source, std::shared_ptr<SdlRenderDevice*> owner)
+        : texture_(nullptr), owner_(std::move(owner)), target_(false), source_(std::move(source)) {}
     ~SdlTextureHandle() override;
     SDL_Texture* texture() const { return texture_; }
     bool isTarget() const { return target_; }
+    bool holdsPixels() const override { return texture_ != nullptr; }
 
 private:
+    friend class SdlRenderDevice;
     SDL_Texture* texture_;
     std::shared_ptr<SdlRenderDevice*> owner_;
     bool target_;
+    std::string source_;  // not decoded yet; emptied once tried
 };
 
 class SdlRenderDevice : public RenderDevice {
@@ -65,6 +72,11 @@ public:
         letterboxed_ = on;
         bars_ = bars;
     }
+    // Images are read for their size alone, and decoded when a capture or a render target first
+    // draws them (headless runs, which draw little or nothing). Pixels are the same either way;
+    // a file whose header reads but whose pixels do not is logged at that first draw, which
+    // then leaves it out.
+    void setDecodesOnFirstDraw(bool on) { decodesOnFirstDraw_ = on; }
 
     DecodedImage decodeImage(const std::string& fullPath) override;
     DecodedImage renderText(const TextRequest& request) override;
@@ -80,6 +92,8 @@ public:
     // Alpha-blended fills are SDL rectangle fills (opaque ones without blending, which gives the
     // same pixels); additive ones stay triangles.
     void fillRect(const Rect& rect, Color4B color, BlendMode blend) override;
+    // Drawing only captures, outside a capture and a render target.
+    bool discardsDrawing() const override { return drawsOnlyCaptures_ && targets_.empty(); }
 
     // SDL draw calls made so far: geometry submissions and rectangle fills.
     long geometryCalls() const { return geometryCalls_; }
@@ -108,6 +122,11 @@ private:
     void flushPremultipliedEmulated(SDL_Texture* tex);
     // A texture about to be destroyed must not stay in the buffer.
     void forget(SDL_Texture* texture);
+    // The whole image of a file, decoded; decodeImage() reads only its size in first-draw mode.
+    DecodedImage decodeFile(const std::string& fullPath);
+    SDL_Texture* makeTexture(const DecodedImage& image);
+    // The handle's SDL texture, decoding its image first if it has not been yet.
+    SDL_Texture* textureOf(SdlTextureHandle& handle);
     bool beginCapture(int width, int height, Color4B clear);
     DecodedImage endCapture();
     void updateOutputSize();
@@ -127,6 +146,7 @@ private:
     bool letterboxed_ = false;
     Color4B bars_{0, 0, 0, 255};
     int frameViewport_[4] = {0, 0, 0, 0};  // x, y, w, h in output pixels while letterboxed
+    bool decodesOnFirstDraw_ = false;
     bool software_ = false;
     int premultipliedMode_ = 0;  // SDL_BlendMode for Premultiplied, 0 (NONE) when unsupported
     std::shared_ptr<SdlRenderDevice*> self_ = std::make_shared<SdlRenderDevice*>(this);

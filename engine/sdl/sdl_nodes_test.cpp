@@ -35,7 +35,7 @@ struct SdlNodesTest : ::testing::Test {
         ASSERT_TRUE(d->isValid());
         dev = d.get();
         Director::instance().setRenderDevice(std::move(d));
-        FileUtils::instance().setAssetRoot(std::string(KWAFE_SOURCE_DIR) + "/engine/content/testdata");
+        FileUtils::instance().setAssetRoot(KWAFE_SOURCE_DIR "/engine/content/testdata");
         scene = Scene::create();
         Director::instance().runWithScene(scene);
         Director::instance().step(0);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/ScratchDir.h"
@@ -274,6 +277,113 @@ TEST_F(SdlDeviceTest, BadImagesAreRefusedWithALog) {
     EXPECT_EQ(dev.createRenderTarget(0, 10), nullptr);
     EXPECT_EQ(logErrorCount(), 4);
     std::remove(junk.c_str());
+}
+
+// What SDL_image and a conversion to RGBA make of a file: the pixels the device gave before it
+// decoded PNG files itself.
+std::vector<uint8_t> sdlImagePixels(const std::string& path) {
+    std::vector<uint8_t> out;
+    SDL_Surface* s = IMG_Load(path.c_str());
+    SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (rgba) {
+        for (int y = 0; y < rgba->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
+            out.insert(out.end(), row, row + size_t(rgba->w) * 4);
+        }
+    }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// PNG files of every colour type and depth, interlaced, with transparency and gamma chunks,
+// decode to the pixels SDL_image gave, so no picture changes; greyscale with a transparent
+// shade, where SDL_image gets it wrong, comes out right.
+TEST_F(SdlDeviceTest, PngFilesDecodeToTheSamePixelsAsBefore) {
+    const std::string dir = KWAFE_SOURCE_DIR "/engine/sdl/testdata/";
+    for (const char* name : {"gray1.png", "gray16.png", "graya8.png", "rgb_trns.png", "rgb16.png", "rgba16.png",
+                             "palette4_trns.png", "rgba_interlaced.png", "gamma_rgb.png"}) {
+        const DecodedImage img = dev.decodeImage(dir + name);
+        ASSERT_TRUE(img.ok()) << name;
+        EXPECT_EQ(img.width, 13) << name;
+        EXPECT_EQ(img.height, 7) << name;
+        EXPECT_TRUE(img.pixels == sdlImagePixels(dir + name)) << name;
+    }
+    const DecodedImage grey = dev.decodeImage(dir + "gray_trns.png");  // shade x * 20, 40 transparent
+    ASSERT_TRUE(grey.ok());
+    const std::vector<uint8_t> firstThree(grey.pixels.begin(), grey.pixels.begin() + 12);
+    EXPECT_EQ(firstThree, (std::vector<uint8_t>{0, 0, 0, 255, 20, 20, 20, 255, 40, 40, 40, 0}));
+}
+
+// A PNG file cut short or with a damaged chunk is refused with a message, never decoded into
+// whatever its damaged data gives.
+TEST_F(SdlDeviceTest, DamagedPngFilesAreRefused) {
+    resetLogErrorCount();
+    std::ifstream in(KWAFE_SOURCE_DIR "/engine/sdl/testdata/rgba_interlaced.png", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 60u);
+    ScratchDir scratch("kwafe-png");
+    std::string flipped = good;
+    flipped[good.size() - 20] ^= 0x40;  // inside the pixel data
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"cut in the pixel data", good.substr(0, good.size() - 24)}, {"a flipped bit", flipped}};
+    for (const auto& c : cases) {
+        const std::string path = (scratch / "bad.png").string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        resetLogErrorCount();
+        EXPECT_FALSE(dev.decodeImage(path).ok()) << c.what;
+        EXPECT_GE(logErrorCount(), 1) << c.what;
+    }
+}
+
+// Decoding on first draw: the size at once, the pixels when a capture first draws the image,
+// and the same picture as decoding at once. A file whose header reads but whose pixels do not
+// is logged at that draw and leaves the picture alone.
+TEST_F(SdlDeviceTest, ImagesDecodedOnFirstDrawGiveTheSamePicture) {
+    const std::string file = KWAFE_SOURCE_DIR "/engine/sdl/testdata/rgba_interlaced.png";
+    auto picture = [&](SdlRenderDevice& d, const DecodedImage& img) {
+        RefPtr<Texture2D> t(Texture2D::create(img.width, img.height, d.createTexture(img)));
+        const Vec2 corners[4] = {{10, 10}, {140, 10}, {10, 80}, {140, 80}};
+        const Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        DecodedImage shot = d.capture(200, 100, {0, 0, 60, 255}, [&] {
+            drawQuad(d, Affine(), t.get(), corners, uv, {255, 255, 255, 255});
+        });
+        return std::make_pair(t, shot);
+    };
+    const auto [eager, eagerShot] = picture(dev, dev.decodeImage(file));
+    SdlRenderDevice lazy(800, 480);
+    lazy.setDrawsOnlyCaptures(true);
+    lazy.setDecodesOnFirstDraw(true);
+    const DecodedImage sized = lazy.decodeImage(file);
+    EXPECT_EQ(sized.width, 13);
+    EXPECT_EQ(sized.height, 7);
+    EXPECT_TRUE(sized.pixels.empty());
+    RefPtr<Texture2D> undrawn(Texture2D::create(sized.width, sized.height, lazy.createTexture(sized)));
+    ASSERT_NE(undrawn->getHandle(), nullptr);
+    EXPECT_FALSE(undrawn->getHandle()->holdsPixels());
+    const auto [drawn, lazyShot] = picture(lazy, sized);
+    EXPECT_TRUE(drawn->getHandle()->holdsPixels());
+    EXPECT_TRUE(lazyShot.pixels == eagerShot.pixels);
+
+    resetLogErrorCount();
+    ScratchDir scratch("kwafe-lazy");
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() - 30);  // the header stays, the pixels go
+    const std::string cut = (scratch / "cut.png").string();
+    std::ofstream(cut, std::ios::binary) << bytes;
+    const DecodedImage cutSize = lazy.decodeImage(cut);
+    EXPECT_EQ(cutSize.width, 13);
+    EXPECT_EQ(logErrorCount(), 0);
+    const auto [broken, brokenShot] = picture(lazy, cutSize);
+    EXPECT_GE(logErrorCount(), 1);
+    EXPECT_FALSE(broken->getHandle()->holdsPixels());
+    const DecodedImage blank = lazy.capture(200, 100, {0, 0, 60, 255}, [] {});
+    ASSERT_TRUE(brokenShot.ok());
+    EXPECT_TRUE(brokenShot.pixels == blank.pixels);
+    EXPECT_FALSE(lazyShot.pixels == blank.pixels);
 }
 
 // Opens a resolved face the way the cache does not: straight from its file, to look inside it.

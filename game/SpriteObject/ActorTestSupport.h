@@ -15,25 +15,21 @@
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Recorder.h"
-#include "engine/platform/UserDefault.h"
 #include "game/data/HeroConfigData.h"
+#include "game/frame/GlobalState.h"
 #include "game/frame/ToolsFun.h"
 
 class ActorStage : public testing::Test {
 public:
     void SetUp() override {
+        resetGameState();
         eng::Director& d = eng::Director::instance();
-        d.reset();
         d.setRenderDevice(std::make_unique<eng::NullRenderDevice>());
         eng::FileUtils::instance().setAssetRoot(KWAFE_BUILD_DIR "/assets");
         eng::FileUtils::instance().setWritablePath(scratch_.str());
-        eng::UserDefault::instance().reset();
-        eng::Audio::instance().setBackend(nullptr);
         eng::seedRandom(7);
-        eng::resetLogErrorCount();
         profile()->parseXml(HeroConfigData().toXml());
         profile()->gameMode = 0;
         ToolsFun::sharedTools();
@@ -49,12 +45,7 @@ public:
         if (expectCleanLog_) {
             EXPECT_EQ(eng::logErrorCount(), 0);
         }
-        eng::Director::instance().reset();
-        eng::Director::instance().getScheduler().setTimeScale(1);
-        eng::UserDefault::instance().reset();
-        ToolsFun::releaseTools();
-        // The profile read here must not outlive the stage: a later test would find it made.
-        HeroConfigData::releaseHeroConfigData();
+        resetGameState();
     }
 
     static HeroConfigData* profile() { return HeroConfigData::sharedHeroConfigData(); }

@@ -326,7 +326,6 @@ TEST_F(Contacts, TheLevelZeroBossStopsAtNineAndFliesOverTheHero) {
 }
 
 TEST_F(Contacts, BossTwentyFiresByStoryLevel) {
-    MonsterSprite::attackCounter(20) = 0;
     profile()->currentLevel = 3;
     MonsterSprite* boss = place(20, Vec2(600, 300));
     const size_t before = manager_->getMonsterSpriteList().size();

@@ -19,10 +19,14 @@ constexpr int kNailsAtLift = 6;
 constexpr int kDrawnPointsMin = 3;
 constexpr int kWhiteParticleFile = 7;
 
-// The right-hand normal of the direction from `from` to `to`: (sin β, −cos β).
+// The right-hand normal of the direction from `from` to `to`: (sin β, −cos β) for the
+// direction's angle β, taken from the unit direction itself rather than through atan2, sin and
+// cos. Two equal points give β = 0, as atan2 does.
 Vec2 rightNormal(Vec2 from, Vec2 to) {
-    const float beta = std::atan2(to.y - from.y, to.x - from.x);
-    return {std::sin(beta), -std::cos(beta)};
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 0)) return {0, -1};
+    return {dy / len, -dx / len};
 }
 
 // The half-width k steps from the head of a trail of n points: it falls linearly from the head
@@ -212,10 +216,11 @@ void DrawLines::draw(const eng::DrawContext& ctx) {
 }
 
 void DrawLines::drawLines(const eng::DrawContext& ctx, bool mark) {
+    const bool draws = ctx.device && !ctx.device->discardsDrawing();
     for (auto& [id, l] : lines_) {
         if (l->pointCount < kDrawnPointsMin || l->pointCount > kLinePointMax) continue;
         if (mark) l->bTouched = true;
-        if (ctx.device) drawLine(ctx, *l);
+        if (draws) drawLine(ctx, *l);
     }
 }
 
@@ -229,8 +234,8 @@ void DrawLines::drawLine(const eng::DrawContext& ctx, const LineStruct& line) {
     auto centre = [&](int k) { return p[n - 1 - k]; };
 
     const Vec2 head = p[n - 1], neck = p[n - 2];
-    const float alpha = std::atan2(head.y - neck.y, head.x - neck.x);
-    const Vec2 tip = head + Vec2(std::cos(alpha), std::sin(alpha)) * kLineTipLength;
+    const Vec2 ahead = rightNormal(neck, head);  // (sin α, −cos α): the direction turned right
+    const Vec2 tip = head + Vec2(-ahead.y, ahead.x) * kLineTipLength;
 
     edgeA_.assign(size_t(n), Vec2());
     edgeB_.assign(size_t(n), Vec2());

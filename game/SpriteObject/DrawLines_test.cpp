@@ -15,6 +15,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sdl/SdlRenderDevice.h"
 #include "game/data/HeroConfigData.h"
+#include "game/frame/GlobalState.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ using Phase = TouchDispatcher::Phase;
 
 // Keeps the untextured premultiplied triangle lists of the last frame: the trails.
 struct TrailRecorder : eng::NullRenderDevice {
+    bool discardsDrawing() const override { return false; }
     std::vector<std::vector<eng::Vertex>> lists;
     void beginFrame(Color4B c) override {
         NullRenderDevice::beginFrame(c);
@@ -45,9 +47,8 @@ struct TrailRecorder : eng::NullRenderDevice {
 class TrailTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        resetGameState();
         auto& d = eng::Director::instance();
-        d.reset();
-        eng::resetLogErrorCount();
         auto& fu = eng::FileUtils::instance();
         fu.setAssetRoot(KWAFE_BUILD_DIR "/assets");
         fu.setWritablePath(scratch_.str());
@@ -61,9 +62,8 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(eng::logErrorCount(), 0);  // every particle file the knives ask for exists
-        eng::Director::instance().reset();
+        resetGameState();
         eng::Director::instance().setRenderDevice(std::make_unique<eng::NullRenderDevice>());
-        HeroConfigData::releaseHeroConfigData();
     }
 
     // The layer's first draw paces nothing away; its second erases.

@@ -7,6 +7,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/Animation.h"
 #include "engine/platform/Audio.h"
 #include "game/SpriteObject/HeroSprite.h"
@@ -17,6 +18,18 @@
 #include "game/frame/ToolsFun.h"
 
 using eng::Vec2;
+
+namespace {
+// Process-wide, as the bosses and the cut flashes keep them from one level to the next.
+int gBossAttacks20 = 0;
+int gBossAttacks21 = 0;
+std::map<int, eng::Color3B> gFlashNormals;  // the colour a flash group returns to, by group
+
+const eng::ResetHook kResetMonsterStatics(eng::ResetScope::Application, eng::reset_order::kCaches, [] {
+    gBossAttacks20 = gBossAttacks21 = 0;
+    gFlashNormals.clear();
+});
+}  // namespace
 
 const char* const gMonster20ActionName[3] = {"yidong", "gongji1", "gongji2"};
 const char* const gMonster21ActionName[3] = {"yidong", "gongji1", "gongji2"};
@@ -233,11 +246,7 @@ void MonsterSprite::shootActionEnd(eng::Node* weapon) {
 
 // --- armature bosses -----------------------------------------------------------------------
 
-int& MonsterSprite::attackCounter(int bossId) {
-    static int boss20 = 0;
-    static int boss21 = 0;
-    return bossId == 20 ? boss20 : boss21;
-}
+int& MonsterSprite::attackCounter(int bossId) { return bossId == 20 ? gBossAttacks20 : gBossAttacks21; }
 
 void MonsterSprite::animationEvent(eng::Armature*, eng::MovementEventType type, const std::string& movement) {
     if (type != eng::MovementEventType::Complete) return;
@@ -399,9 +408,8 @@ void MonsterSprite::drawDamageEffect(int stage) {
 // --- cuts ----------------------------------------------------------------------------------
 
 eng::Color3B MonsterSprite::flashNormalColour(int group, const eng::Node* first) {
-    static std::map<int, eng::Color3B> normal;
-    auto it = normal.find(group);
-    if (it == normal.end()) it = normal.emplace(group, first ? first->getColor() : eng::Color3B{255, 255, 255}).first;
+    auto it = gFlashNormals.find(group);
+    if (it == gFlashNormals.end()) it = gFlashNormals.emplace(group, first ? first->getColor() : eng::Color3B{255, 255, 255}).first;
     return it->second;
 }
 

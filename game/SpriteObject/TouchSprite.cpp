@@ -3,10 +3,7 @@
 #include "engine/core/Director.h"
 
 TouchSprite* TouchSprite::createWithFile(const char* file) {
-    auto* sprite = new TouchSprite();
-    sprite->initTouchSpriteWithFile(file);
-    sprite->autorelease();
-    return sprite;
+    return eng::createAutoreleasedBy<TouchSprite>([&](TouchSprite& s) { return s.initTouchSpriteWithFile(file); });
 }
 
 bool TouchSprite::initTouchSpriteWithFile(const char* file) {

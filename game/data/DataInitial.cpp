@@ -83,11 +83,11 @@ const Record* findById(const std::vector<Record>& list, int id) {
 
 }  // namespace
 
+eng::Singleton<DataInitial> DataInitial::s_instance;
+
 DataInitial* DataInitial::initialDataSource() {
-    // Function-local statics are initialised exactly once, with concurrent callers waiting, and
-    // the initialisation happens-before every return: the loading thread may make the first call.
-    static DataInitial instance(true);
-    return &instance;
+    // The loading thread may make the first call.
+    return s_instance.get([] { return new DataInitial(true); });
 }
 
 DataInitial::DataInitial(bool readFiles) {

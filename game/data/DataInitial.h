@@ -8,6 +8,7 @@
 
 #include <tinyxml.h>
 
+#include "engine/base/Singleton.h"
 #include "engine/base/Types.h"
 
 // One collision circle: centre in the actor's image coordinates (from the image's bottom-left
@@ -91,6 +92,8 @@ public:
     const std::vector<ItemData>& itemList() const { return items_; }
 
 private:
+    static eng::Singleton<DataInitial> s_instance;
+
     std::vector<MonsterData> monsters_;
     std::vector<HeroData> heroes_;
     std::vector<ItemData> items_;

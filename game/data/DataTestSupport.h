@@ -1,6 +1,8 @@
 #pragma once
 // Test helpers for the data readers: a temporary directory per test that serves as writable
-// directory and/or asset root, and small file writers. Header-only, used by *_test.cpp.
+// directory and/or asset root, and small file writers. Header-only, used by *_test.cpp. The
+// directory's life is a fresh process's: the game's state is reset when it is made and when it
+// goes, so nothing made with it (a profile read from it, tables read from it) reaches a later test.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,21 +10,16 @@
 
 #include "engine/base/ScratchDir.h"
 #include "engine/platform/FileUtils.h"
+#include "game/frame/GlobalState.h"
 
 class ScopedDataDir {
 public:
     ScopedDataDir() {
+        resetGameState();
         path_ = scratch_.str();
-        auto& fu = eng::FileUtils::instance();
-        oldWritable_ = fu.getWritablePath();
-        oldAssets_ = fu.getAssetRoot();
-        fu.setWritablePath(path_);
+        eng::FileUtils::instance().setWritablePath(path_);
     }
-    ~ScopedDataDir() {
-        auto& fu = eng::FileUtils::instance();
-        fu.setWritablePath(oldWritable_);
-        fu.setAssetRoot(oldAssets_);
-    }
+    ~ScopedDataDir() { resetGameState(); }
     ScopedDataDir(const ScopedDataDir&) = delete;
     ScopedDataDir& operator=(const ScopedDataDir&) = delete;
 
@@ -41,7 +38,7 @@ public:
 
 private:
     eng::ScratchDir scratch_{"kwafe-data"};
-    std::string path_, oldWritable_, oldAssets_;
+    std::string path_;
 };
 
 inline void useRealAssets() { eng::FileUtils::instance().setAssetRoot(KWAFE_SOURCE_DIR "/assets"); }

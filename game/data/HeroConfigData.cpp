@@ -24,21 +24,18 @@ void clampField(const std::string& name, int& v, int lo, int hi) {
 
 }  // namespace
 
-HeroConfigData* HeroConfigData::s_sharedHeroConfigData = nullptr;
+eng::Singleton<HeroConfigData> HeroConfigData::s_sharedHeroConfigData;
 
 HeroConfigData* HeroConfigData::sharedHeroConfigData() {
     // Created on the engine thread (when the logo scene ends) before any other thread reads it.
-    if (!s_sharedHeroConfigData) {
-        s_sharedHeroConfigData = new HeroConfigData();
-        s_sharedHeroConfigData->init();
-    }
-    return s_sharedHeroConfigData;
+    return s_sharedHeroConfigData.get([] {
+        auto* d = new HeroConfigData();
+        d->init();
+        return d;
+    });
 }
 
-void HeroConfigData::releaseHeroConfigData() {
-    delete s_sharedHeroConfigData;
-    s_sharedHeroConfigData = nullptr;
-}
+void HeroConfigData::releaseHeroConfigData() { s_sharedHeroConfigData.release(); }
 
 HeroConfigData::HeroConfigData() = default;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Singleton.h"
 #include "engine/platform/SaveFile.h"
 #include "game/data/StoreConfigData.h"
 
@@ -21,7 +22,7 @@ public:
     static HeroConfigData* sharedHeroConfigData();
     // Deletes the singleton (the application's end; tests); the next call reads the file again.
     static void releaseHeroConfigData();
-    static HeroConfigData* s_sharedHeroConfigData;
+    static eng::Singleton<HeroConfigData> s_sharedHeroConfigData;
 
     // The defaults; touches no file.
     HeroConfigData();

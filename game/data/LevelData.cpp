@@ -16,10 +16,11 @@ MonsterOrder::~MonsterOrder() {
     for (CreateMInf* s : spawns) delete s;
 }
 
+eng::Singleton<LevelData> LevelData::s_instance;
+
 LevelData* LevelData::sharedLevelData() {
-    // Initialised once; concurrent first callers wait and then see the finished lists.
-    static LevelData instance(true);
-    return &instance;
+    // The loading thread makes the first call in endless mode.
+    return s_instance.get([] { return new LevelData(true); });
 }
 
 LevelData::LevelData(bool readFiles) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/Singleton.h"
+
 // The attribute names of a spawn record, in field order.
 extern const char* const gAttribut[12];
 
@@ -73,6 +75,8 @@ public:
     int getRoleBeginIndex() const { return roleBeginIndex_; }
 
 private:
+    static eng::Singleton<LevelData> s_instance;
+
     void beginSequenceFile(int n);
 
     std::vector<MonsterOrder*> orders_[kOrderFileCount];

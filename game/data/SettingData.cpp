@@ -8,16 +8,18 @@
 #include "engine/platform/XmlGate.h"
 #include "game/data/DataText.h"
 
-SettingData* SettingData::s_sharedSettingData = nullptr;
+eng::Singleton<SettingData> SettingData::s_sharedSettingData;
 
 SettingData* SettingData::sharedSettingData() {
     // Created on the engine thread; lives for the process.
-    if (!s_sharedSettingData) {
-        s_sharedSettingData = new SettingData();
-        s_sharedSettingData->init();
-    }
-    return s_sharedSettingData;
+    return s_sharedSettingData.get([] {
+        auto* d = new SettingData();
+        d->init();
+        return d;
+    });
 }
+
+void SettingData::releaseSettingData() { s_sharedSettingData.release(); }
 
 SettingData::SettingData() = default;
 

@@ -4,14 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Singleton.h"
 #include "engine/platform/SaveFile.h"
 
 class SettingData {
 public:
     // Created with both switches on at the first call, then init() reads the file (or writes it).
     static SettingData* sharedSettingData();
-    // Null until the first sharedSettingData() call.
-    static SettingData* s_sharedSettingData;
+    static void releaseSettingData();
+    // Empty until the first sharedSettingData() call.
+    static eng::Singleton<SettingData> s_sharedSettingData;
 
     SettingData();  // the defaults; touches no file
 

@@ -4,15 +4,10 @@
 
 #include "engine/base/Log.h"
 
-StoreConfigData* StoreConfigData::s_SharedStoreConfigData = nullptr;
+eng::Singleton<StoreConfigData> StoreConfigData::s_SharedStoreConfigData;
 
 StoreConfigData* StoreConfigData::sharedStoreConfigData() {
-    // A function-local static makes the first call safe from any thread.
-    static StoreConfigData* instance = [] {
-        s_SharedStoreConfigData = new StoreConfigData();
-        return s_SharedStoreConfigData;
-    }();
-    return instance;
+    return s_SharedStoreConfigData.get([] { return new StoreConfigData(); });
 }
 
 StoreConfigData::StoreConfigData()

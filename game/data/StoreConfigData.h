@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/base/Singleton.h"
+
 inline constexpr int kCharacterCount = 4;
 inline constexpr int kCharacterLevelCount = 5;
 inline constexpr int kKnifeCount = 7;
@@ -41,5 +43,5 @@ public:
 
 private:
     StoreConfigData();
-    static StoreConfigData* s_SharedStoreConfigData;
+    static eng::Singleton<StoreConfigData> s_SharedStoreConfigData;
 };

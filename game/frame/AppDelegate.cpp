@@ -1,5 +1,6 @@
 #include "game/frame/AppDelegate.h"
 
+#include "engine/base/StateReset.h"
 #include "engine/platform/Audio.h"
 #include "game/data/HeroConfigData.h"
 #include "game/frame/GlobalState.h"
@@ -12,6 +13,8 @@ std::function<void()>& levelPauseHandler() {
     static std::function<void()> handler;
     return handler;
 }
+const eng::ResetHook kResetPauseHandler(eng::ResetScope::Application, eng::reset_order::kCaches,
+                                        [] { levelPauseHandler() = nullptr; });
 }  // namespace
 
 void AppDelegate::setLevelPauseHandler(std::function<void()> handler) { levelPauseHandler() = std::move(handler); }
@@ -47,6 +50,6 @@ void AppDelegate::applicationWillEnterForeground() { eng::Audio::instance().resu
 extern "C" void Java_com_zorp_kwafe_pendrix_kwafe_nativecloseApp() {
     // What the run spent (a revive's diamonds, sprints, covers) is kept when the player leaves
     // from inside a level.
-    if (HeroConfigData::s_sharedHeroConfigData) HeroConfigData::sharedHeroConfigData()->writeData();
+    if (HeroConfigData::s_sharedHeroConfigData.peek()) HeroConfigData::sharedHeroConfigData()->writeData();
     eng::Director::instance().end();
 }

@@ -11,3 +11,8 @@ extern const float gScaleY;
 extern const float PI;
 // The score tick, in seconds.
 extern const float gComputTime;
+
+// Puts the engine and all of the game's process-wide state (its singletons, the current screens,
+// the flags above, hidden counters and caches) back as a fresh process has them: what a test
+// fixture calls before and after each case. Engine thread, no other thread running.
+void resetGameState();

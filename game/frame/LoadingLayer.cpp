@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/LabelTTF.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
@@ -15,8 +16,12 @@
 #include "game/frame/ToolsFun.h"
 
 std::atomic<bool> LoadingLayer::s_loadingDone{false};
-LoadingLayer* LoadingLayer::s_current = nullptr;
+eng::CurrentInstance<LoadingLayer> LoadingLayer::s_current;
 std::vector<std::string> LoadingLayer::s_lastImages;
+const eng::ResetHook LoadingLayer::s_reset(eng::ResetScope::Application, eng::reset_order::kCaches, [] {
+    s_loadingDone.store(false);
+    s_lastImages.clear();
+});
 
 namespace {
 
@@ -109,7 +114,7 @@ bool LoadingLayer::init() {
 }
 
 LoadingLayer::~LoadingLayer() {
-    if (s_current == this) s_current = nullptr;
+    s_current.clear(this);
     // A screen left before its data arrived (the game closing) ends its loading work after the
     // current step, so no loading thread outlives it.
     loader_.stop();
@@ -120,7 +125,7 @@ void LoadingLayer::updateGameTips(float) {
 }
 
 void LoadingLayer::loadImage() {
-    s_current = this;
+    s_current.set(this);
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
     mode_ = hero->gameMode.load();
     int m = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Singleton.h"
 #include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/WorkRunner.h"
@@ -48,7 +49,7 @@ public:
     int loadedCount() const { return loaded_; }
     bool dataLoaded() const { return s_loadingDone.load(std::memory_order_acquire); }
     // The loading screen on stage, if any (the state dump describes the level being entered).
-    static LoadingLayer* current() { return s_current; }
+    static LoadingLayer* current() { return s_current.get(); }
 
 private:
     void startLoadingWork();
@@ -66,7 +67,8 @@ private:
     std::shared_ptr<LoadingLayer*> alive_;
 
     static std::atomic<bool> s_loadingDone;
-    static LoadingLayer* s_current;
+    static eng::CurrentInstance<LoadingLayer> s_current;
     // What the last loadImage() requested, for releaseLoadingTexture().
     static std::vector<std::string> s_lastImages;
+    static const eng::ResetHook s_reset;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/Sprite.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Director.h"
@@ -15,6 +16,8 @@ std::optional<LogoLayer::DirectLevel>& directLevel() {
     static std::optional<LogoLayer::DirectLevel> level;
     return level;
 }
+const eng::ResetHook kResetDirectLevel(eng::ResetScope::Application, eng::reset_order::kCaches,
+                                       [] { directLevel().reset(); });
 }  // namespace
 
 void LogoLayer::setDirectLevel(std::optional<DirectLevel> level) { directLevel() = level; }
@@ -48,6 +51,9 @@ void LogoLayer::loadingStart(float) {
     if (eng::SpriteFrame* frame = frames.spriteFrameByName("Tulav.png")) logo_->initWithSpriteFrame(frame);
     logo_->setOpacity(0);
     logo_->runAction(eng::FadeIn::create(1.0f));
+    // The shared sheets decode on the texture loader while the logo fades in, so the frame that
+    // makes the tools and the next screen does not wait for them.
+    for (const std::string& sheet : ToolsFun::sharedSheets()) frames.prefetchSpriteFramesWithFile(sheet);
     scheduleOnce(&LogoLayer::loadingMiddle, 1.0f);
 }
 

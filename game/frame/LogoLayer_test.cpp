@@ -24,6 +24,7 @@ protected:
     void TearDown() override {
         eng::Director::instance().reset();
         app.reset();
+        resetGameState();
     }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) eng::Director::instance().step(1.0f / 60.0f);
@@ -40,7 +41,7 @@ TEST_F(StartUpTest, LogoThenMainMenuPushedOverItThreeSecondsAfterLaunch) {
     ASSERT_EQ(d.sceneStack().size(), 1u);
     auto* logo = dynamic_cast<LogoLayer*>(d.getRunningScene()->getChildren().at(0));
     ASSERT_NE(logo, nullptr);
-    EXPECT_EQ(ToolsFun::m_singleObject, nullptr);
+    EXPECT_EQ(ToolsFun::m_singleObject.peek(), nullptr);
     // The first frame is drawn at launch (time 0); every later one adds 1/60 s.
     while (d.getTotalTime() < 3.0 - 1e-6) {
         ASSERT_EQ(d.sceneStack().size(), 1u) << d.getTotalTime();
@@ -50,14 +51,14 @@ TEST_F(StartUpTest, LogoThenMainMenuPushedOverItThreeSecondsAfterLaunch) {
     ASSERT_EQ(d.sceneStack().size(), 2u);
     EXPECT_NE(dynamic_cast<LevelScene*>(d.sceneStack().back()), nullptr);
     EXPECT_EQ(d.getRunningScene(), d.sceneStack().back());
-    EXPECT_NE(ToolsFun::m_singleObject, nullptr);
-    EXPECT_NE(HeroConfigData::s_sharedHeroConfigData, nullptr);
+    EXPECT_NE(ToolsFun::m_singleObject.peek(), nullptr);
+    EXPECT_NE(HeroConfigData::s_sharedHeroConfigData.peek(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(dir.file("HeroConfig.xml")));
     // The delegate's end releases the tools and the profile.
     d.reset();
     app.reset();
-    EXPECT_EQ(ToolsFun::m_singleObject, nullptr);
-    EXPECT_EQ(HeroConfigData::s_sharedHeroConfigData, nullptr);
+    EXPECT_EQ(ToolsFun::m_singleObject.peek(), nullptr);
+    EXPECT_EQ(HeroConfigData::s_sharedHeroConfigData.peek(), nullptr);
 }
 
 // Only a running level (CURRENT_LAYER 1) is paused, and before the music; the music always

@@ -13,12 +13,11 @@
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
-#include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Recorder.h"
-#include "engine/platform/UserDefault.h"
 #include "game/data/HeroConfigData.h"
 #include "game/data/SettingData.h"
+#include "game/frame/GlobalState.h"
 #include "game/frame/ToolsFun.h"
 
 // The first node of type T below `node` (itself included), depth first.
@@ -38,16 +37,11 @@ protected:
     // A fresh profile and settings, as on a first start, with the sheets the logo scene and the
     // main menu (its lottery marks) load before any other screen.
     void startFresh(uint32_t seed) {
-        eng::Director& d = eng::Director::instance();
-        d.reset();
-        d.setRenderDevice(std::make_unique<eng::NullRenderDevice>());
+        resetGameState();
+        eng::Director::instance().setRenderDevice(std::make_unique<eng::NullRenderDevice>());
         eng::FileUtils::instance().setAssetRoot(KWAFE_BUILD_DIR "/assets");
         eng::FileUtils::instance().setWritablePath(dir_.string());
-        eng::UserDefault::instance().reset();
-        eng::Audio::instance().setBackend(nullptr);
-        eng::Audio::instance().stopBackgroundMusic(true);
         eng::seedRandom(seed);
-        eng::resetLogErrorCount();
         hero()->parseXml(HeroConfigData().toXml());
         hero()->gameMode = 0;
         SettingData::sharedSettingData()->parseXml(SettingData().toXml());
@@ -61,9 +55,7 @@ protected:
     void TearDown() override {
         // A missing image, frame or widget is logged: the screens must find all they ask for.
         EXPECT_EQ(eng::logErrorCount(), 0);
-        eng::Director::instance().reset();
-        eng::UserDefault::instance().reset();
-        ToolsFun::releaseTools();
+        resetGameState();
     }
 
     static HeroConfigData* hero() { return HeroConfigData::sharedHeroConfigData(); }

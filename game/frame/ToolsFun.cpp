@@ -10,7 +10,7 @@
 #include "game/frame/GlobalState.h"
 #include "game/frame/LangueFile.h"
 
-ToolsFun* ToolsFun::m_singleObject = nullptr;
+eng::Singleton<ToolsFun> ToolsFun::m_singleObject;
 
 namespace {
 GameLanguage s_language = GameLanguage::Chinese;
@@ -28,15 +28,10 @@ GameLanguage gameLanguage() { return s_language; }
 const std::string& languageCode() { return s_language == GameLanguage::English ? kEnglishCode : kChineseCode; }
 
 ToolsFun* ToolsFun::sharedTools() {
-    if (!m_singleObject) m_singleObject = new ToolsFun();
-    return m_singleObject;
+    return m_singleObject.get([] { return new ToolsFun(); });
 }
 
-void ToolsFun::releaseTools() {
-    if (!m_singleObject) return;
-    m_singleObject->release();
-    m_singleObject = nullptr;
-}
+void ToolsFun::releaseTools() { m_singleObject.release(); }
 
 ToolsFun::ToolsFun() {
     actionTime_ = 1.5f;
@@ -44,9 +39,13 @@ ToolsFun::ToolsFun() {
     readLangueValue();
     gambleWidget_ = eng::widgetFromJsonFile("ui/gamebleUi_1/gamebleUi_1.json");
     auto& frames = eng::SpriteFrameCache::instance();
-    for (const char* sheet : {"ui/gameOverUI/overui.plist", "ui/store/shopUI1.plist", "ui/store/shopUI2.plist",
-                              "ui/item/itemsUi.plist"})
-        frames.addSpriteFramesWithFile(sheet);
+    for (const std::string& sheet : sharedSheets()) frames.addSpriteFramesWithFile(sheet);
+}
+
+const std::vector<std::string>& ToolsFun::sharedSheets() {
+    static const std::vector<std::string> sheets = {"ui/gameOverUI/overui.plist", "ui/store/shopUI1.plist",
+                                                    "ui/store/shopUI2.plist", "ui/item/itemsUi.plist"};
+    return sheets;
 }
 
 bool ToolsFun::floatEquals(float a, float b) {

@@ -3,8 +3,10 @@
 // widget tree, the monster action time, and two small numeric helpers.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "engine/base/Types.h"
 #include "engine/core/Node.h"
 #include "engine/effects/UIWidget.h"
@@ -14,6 +16,8 @@ class ToolsFun : public eng::Node {
 public:
     static ToolsFun* sharedTools();
     static void releaseTools();
+    // The frame sheets the tools load when they are made, shared by every later screen.
+    static const std::vector<std::string>& sharedSheets();
 
     eng::Size getSceneSize() const { return sceneSize_; }
     // Static: the contact pass compares off the engine thread, without the singleton.
@@ -29,7 +33,7 @@ public:
     std::string getLangueValue(SK::StringKey key) const;
     void readLangueValue();
 
-    static ToolsFun* m_singleObject;
+    static eng::Singleton<ToolsFun> m_singleObject;
 
 private:
     ToolsFun();

@@ -4,6 +4,7 @@
 
 #include "game/data/DataTestSupport.h"
 #include "game/data/HeroConfigData.h"
+#include "game/frame/GlobalState.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ protected:
                   "<OK>OK</OK><retry>Retry</retry>\n</englishStrings>\n");
         dir.useAsAssetRoot();
     }
-    void TearDown() override {
-        ToolsFun::releaseTools();
-        HeroConfigData::releaseHeroConfigData();
-    }
+    void TearDown() override { resetGameState(); }
     ScopedDataDir dir;
 };
 

@@ -28,7 +28,7 @@
 #include "game/menus/MenuCommon.h"
 #include "game/menus/StoreScene.h"
 
-LevelLayer* LevelLayer::s_shared = nullptr;
+eng::CurrentInstance<LevelLayer> LevelLayer::s_shared;
 
 namespace {
 constexpr int kPauseZ = 100;
@@ -74,7 +74,7 @@ std::optional<eng::Vec2> runningLevelJumpPoint() {
 }
 
 LevelLayer::LevelLayer() {
-    s_shared = this;
+    s_shared.set(this);
     if (SettingData::sharedSettingData()->musicEnabled)
         eng::Audio::instance().playBackgroundMusic("music/bkgMusic2.mp3", true);
 }
@@ -128,7 +128,7 @@ LevelLayer::~LevelLayer() {
         map_->unscheduleAllSelectors();
         map_.reset();
     }
-    if (s_shared == this) s_shared = nullptr;
+    s_shared.clear(this);
     // The actors go before the hero they aim at.
     spriteManager_.reset();
     if (hero_) {

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 #include "game/SpriteObject/DrawLines.h"
@@ -58,7 +59,7 @@ public:
 
     // --- building, the per-frame step and the run's life cycle (LevelLayer.cpp) -------------
     static LevelLayer* create();
-    static LevelLayer* sharedLevelLayer() { return s_shared; }
+    static LevelLayer* sharedLevelLayer() { return s_shared.get(); }
     LevelLayer();
     ~LevelLayer() override;
     bool init() override;
@@ -299,7 +300,7 @@ private:
     // the manager and skipped; LevelSpawn.cpp).
     void placeMonster(const CreateMInf& inf, int z);
 
-    static LevelLayer* s_shared;
+    static eng::CurrentInstance<LevelLayer> s_shared;
     static int s_monsterZOrder;
 
     eng::RefPtr<MapNode> map_;

@@ -8,6 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/Animation.h"
 #include "engine/content/Sprite.h"
 #include "engine/content/SpriteFrameCache.h"
@@ -23,7 +24,10 @@
 #include "game/level/MapEvents.h"
 #include "game/level/MapNode.h"
 
-int LevelLayer::s_monsterZOrder = 2000;
+static constexpr int kFirstMonsterZOrder = 2000;
+int LevelLayer::s_monsterZOrder = kFirstMonsterZOrder;
+static const eng::ResetHook kResetMonsterZOrder(eng::ResetScope::Application, eng::reset_order::kCaches,
+                                                [] { LevelLayer::setMonsterZOrder(kFirstMonsterZOrder); });
 
 namespace {
 

@@ -41,7 +41,6 @@ public:
         LevelStage::SetUp();
         eng::resetAssertCount();
         profile()->currentLevel = 2;
-        LevelLayer::setMonsterZOrder(2000);
         eng::SpriteFrameCache::instance().addSpriteFramesWithFile("ui/mainUi/maniUi.plist");
     }
 

@@ -12,13 +12,7 @@ class LevelStage : public ActorStage {
 public:
     void SetUp() override {
         ActorStage::SetUp();
-        gMapId = 0;
-        CURRENT_LAYER = 0;
-    }
-    void TearDown() override {
-        ActorStage::TearDown();
-        gMapId = -1;
-        CURRENT_LAYER = 0;
+        gMapId = 0;  // as after the loading screen of map 0
     }
 
     // A held track hands over no events, so only what a test adds is on the map; held groups

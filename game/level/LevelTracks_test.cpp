@@ -18,6 +18,7 @@
 #include "engine/effects/TMXTiledMap.h"
 #include "game/data/DataInitial.h"
 #include "game/data/DataTestSupport.h"
+#include "game/frame/GlobalState.h"
 #include "game/level/MapEvents.h"
 
 namespace {
@@ -47,8 +48,8 @@ int mId(const LevelEvent& e) { return e.getInt("mId", -1); }
 class LevelTracks : public ::testing::Test {
 protected:
     void SetUp() override { useRealAssets(); }
-    void TearDown() override { eng::Director::instance().reset(); }
-    ScopedDataDir dir;  // restores the asset root
+    void TearDown() override { resetGameState(); }
+    ScopedDataDir dir;
 };
 
 TEST_F(LevelTracks, EveryTrackLoadsCleanlyAndNamesOnlyWhatTheGameKnows) {

@@ -199,9 +199,7 @@ MapEvents::MapEvents(const std::string& file, eng::Node* mapNode, const DataInit
     if (exists) map_ = eng::TMXTiledMap::create(file);
     if (!map_) {
         // A blank map keeps every operation meaningful: it stands at the screen edge, never due.
-        auto* blank = new eng::TMXTiledMap();
-        blank->autorelease();
-        map_ = blank;
+        map_ = eng::createAutoreleasedBy<eng::TMXTiledMap>([](eng::TMXTiledMap&) { return true; });
     }
     if (mapNode) mapNode->addChild(map_.get(), -1);
     nextIndex_ = 0;

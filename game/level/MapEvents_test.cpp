@@ -11,6 +11,7 @@
 #include "engine/effects/TMXTiledMap.h"
 #include "game/data/DataInitial.h"
 #include "game/data/DataTestSupport.h"
+#include "game/frame/GlobalState.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ std::string prop(const std::string& k, const std::string& v) {
 class MapEventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::resetLogErrorCount();
         dir.useAsAssetRoot();
         ASSERT_TRUE(tables.parseMonsterData(R"(<r><m ID="3" enemyDescribe="wreck"/><m ID="10" enemyDescribe="jet"/></r>)"));
         ASSERT_TRUE(tables.parseItemData(R"(<r><i itemId="0" itemName="coin" itemDesc="c"/></r>)"));
@@ -49,7 +49,7 @@ protected:
         eng::Director::instance().runWithScene(scene);
         step(1);
     }
-    void TearDown() override { eng::Director::instance().reset(); }
+    void TearDown() override { resetGameState(); }
     static void step(int frames) {
         for (int i = 0; i < frames; ++i) eng::Director::instance().step(kFrame);
     }

@@ -138,7 +138,7 @@ void addGameStateToDump(nlohmann::ordered_json& dump) {
     dump["current_layer"] = CURRENT_LAYER;
     dump["map_id"] = gMapId;
     // The live record first: it is what the game holds, also when its file could not be written.
-    if (HeroConfigData::s_sharedHeroConfigData || exists(HeroConfigData::filePath())) {
+    if (HeroConfigData::s_sharedHeroConfigData.peek() || exists(HeroConfigData::filePath())) {
         const HeroConfigData* d = HeroConfigData::sharedHeroConfigData();
         dump["game_mode"] = d->gameMode.load();
         dump["profile"] = fieldsJson(*d);
@@ -146,7 +146,7 @@ void addGameStateToDump(nlohmann::ordered_json& dump) {
         dump["game_mode"] = 0;
         dump["profile"] = nullptr;
     }
-    if (SettingData::s_sharedSettingData || exists(SettingData::filePath())) {
+    if (SettingData::s_sharedSettingData.peek() || exists(SettingData::filePath())) {
         const SettingData* s = SettingData::sharedSettingData();
         dump["settings"] = fieldsJson(*s);
     } else {

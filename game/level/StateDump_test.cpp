@@ -12,12 +12,11 @@
 // same names in the same order, texts as strings (also "-1" and "false"), the rest as numbers.
 TEST(GameStateDump, TheProfileListsEverySavedFieldInFileOrder) {
     ScopedDataDir dir;
-    HeroConfigData::releaseHeroConfigData();
     auto* d = new HeroConfigData();
     d->loginTime = "2014-01-16 <&>";
     d->coinTotal = -5;
     d->levelChallengeState[7][3] = 2;
-    HeroConfigData::s_sharedHeroConfigData = d;
+    HeroConfigData::s_sharedHeroConfigData.reset(d);
 
     nlohmann::ordered_json dump;
     addGameStateToDump(dump);
@@ -45,5 +44,4 @@ TEST(GameStateDump, TheProfileListsEverySavedFieldInFileOrder) {
     EXPECT_EQ(profile["userId"], "-1");
     EXPECT_EQ(profile["url"], "false");
     EXPECT_EQ(profile["levelChallengeState73"], 2);
-    HeroConfigData::releaseHeroConfigData();
 }

@@ -43,15 +43,8 @@ class LevelRuntime : public ScreenStage {
 public:
     LevelRuntime() : ScreenStage("kwafe-level") {}
     void SetUp() override {
-        eng::TextureCache::instance().setLockStep(true);
         startFresh(3);
-        gMapId = -1;
-        CURRENT_LAYER = 0;
-    }
-    void TearDown() override {
-        ScreenStage::TearDown();
-        gMapId = -1;
-        CURRENT_LAYER = 0;
+        eng::TextureCache::instance().setLockStep(true);
     }
 
     static eng::Director& director() { return eng::Director::instance(); }

@@ -21,13 +21,7 @@ public:
 }  // namespace
 
 CountDownLayer* CountDownLayer::createWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level) {
-    auto* scene = new CountDownLayer();
-    if (!scene->initWithRender(texture, level)) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return eng::createAutoreleasedBy<CountDownLayer>([&](CountDownLayer& s) { return s.initWithRender(texture, level); });
 }
 
 bool CountDownLayer::initWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level) {

@@ -1,11 +1,14 @@
 #include "game/menus/GambleBox.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string>
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/StateReset.h"
 #include "engine/content/Animation.h"
 #include "engine/content/LabelAtlas.h"
 #include "engine/content/Sprite.h"
@@ -29,6 +32,8 @@ constexpr int kCost[kGambleKindCount] = {500, 4, 10};
 
 // Draw counters of the three kinds, shared by every lottery of the process.
 int gDrawCounters[kGambleKindCount] = {0, 0, 0};
+const eng::ResetHook kResetCounters(eng::ResetScope::Application, eng::reset_order::kCaches,
+                                    [] { std::fill(std::begin(gDrawCounters), std::end(gDrawCounters), 0); });
 
 // A total wider than the room in its pill is scaled down to fit it (totals run to ten digits).
 // The room runs from the currency icon, a square of the pill's height at its left end, to the

@@ -40,7 +40,7 @@ const int gLevelRewardMoney[kRewardRows * 4] = {
 };
 // clang-format on
 
-GameOver* GameOver::s_current = nullptr;
+eng::CurrentInstance<GameOver> GameOver::s_current;
 
 namespace {
 
@@ -108,15 +108,13 @@ int GameOver::portraitOf(int heroId) {
 
 GameOver* GameOver::create(LevelOverlayHooks* level) { return eng::createAutoreleased<GameOver>(level); }
 
-GameOver::~GameOver() {
-    if (s_current == this) s_current = nullptr;
-}
+GameOver::~GameOver() { s_current.clear(this); }
 
 bool GameOver::init(LevelOverlayHooks* level) {
     if (!Layer::init()) return false;
     level_ = level;
     setKeypadEnabled(true);
-    s_current = this;
+    s_current.set(this);
     HeroConfigData* profile = HeroConfigData::sharedHeroConfigData();
     // Three stars on the seventh level open the eighth; a level already passed stays passed.
     // Opened before the results are shown, which save the profile.

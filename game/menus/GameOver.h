@@ -3,6 +3,7 @@
 // (its coins, the level's reward, the first-pass diamond, the stars), booked into the profile and
 // saved once; then retry (the same level again) or choose level (the level list, the next level
 // open after a pass).
+#include "engine/base/Singleton.h"
 #include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
 
@@ -48,13 +49,13 @@ public:
     eng::MenuItemSprite* getRetryItem() const { return retryItem_; }
     eng::MenuItemSprite* getChoiceItem() const { return choiceItem_; }
     // The results screen on stage, if any.
-    static GameOver* current() { return s_current; }
+    static GameOver* current() { return s_current.get(); }
 
 private:
     // Pops back to the level's scene; false when a button has already done so.
     bool leave();
 
-    static GameOver* s_current;
+    static eng::CurrentInstance<GameOver> s_current;
     LevelOverlayHooks* level_ = nullptr;
     eng::Menu* menu_ = nullptr;
     eng::LabelAtlas* coinTotalLabel_ = nullptr;

@@ -19,13 +19,8 @@ namespace {
 class LevelDeadView : public eng::LayerColor, public eng::Describable {
 public:
     static LevelDeadView* create(float w, float h) {
-        auto* v = new LevelDeadView();
-        if (!v->initWithColor(eng::Color4B{20, 20, 20, 100}, w, h)) {
-            delete v;
-            return nullptr;
-        }
-        v->autorelease();
-        return v;
+        return eng::createAutoreleasedBy<LevelDeadView>(
+            [&](LevelDeadView& v) { return v.initWithColor(eng::Color4B{20, 20, 20, 100}, w, h); });
     }
     const char* describeName() const override { return "LevelDeadScene"; }
 };
@@ -33,13 +28,7 @@ public:
 }  // namespace
 
 LevelDeadScene* LevelDeadScene::createWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level) {
-    auto* scene = new LevelDeadScene();
-    if (!scene->initWithRender(texture, level)) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return eng::createAutoreleasedBy<LevelDeadScene>([&](LevelDeadScene& s) { return s.initWithRender(texture, level); });
 }
 
 bool LevelDeadScene::initWithRender(eng::RenderTexture* texture, LevelOverlayHooks* level) {

@@ -39,6 +39,17 @@ void setFrame(eng::Sprite* sprite, const std::string& name) {
         sprite->setDisplayFrame(frame);
 }
 
+// Totals and prices that grow to the right from their point.
+const eng::Vec2 kLeftMiddle(0, 0.5f);
+
+// An empty menu at the origin of `parent`, for the buttons laid out in its coordinates.
+eng::Menu* addMenu(eng::Node* parent, int z = 0) {
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    parent->addChild(menu, z);
+    return menu;
+}
+
 eng::MenuItem* makeItem(const char* normal, const char* selected, std::function<void(eng::Ref*)> fn) {
     return eng::MenuItemSprite::create(eng::Sprite::createWithSpriteFrameName(normal),
                                        eng::Sprite::createWithSpriteFrameName(selected), std::move(fn));
@@ -83,9 +94,7 @@ bool StoreScene::init() {
         addChild(bkg);
     }
 
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    addChild(menu, 2);
+    eng::Menu* menu = addMenu(this, 2);
     if (eng::MenuItem* back = makeItem("back0.png", "back1.png", [this](eng::Ref* s) { toReturn(s); })) {
         back->setPosition(42, H - 40);
         back->setScale(1.5f);
@@ -97,7 +106,7 @@ bool StoreScene::init() {
         menu->addChild(startItem_);
     }
 
-    const eng::Vec2 right(1, 0.5f), left(0, 0.5f);
+    const eng::Vec2 right(1, 0.5f);
     coinLabel_ = createTotalsLabel(0.6f, right);
     diamondLabel_ = createTotalsLabel(0.6f, right);
     if (!coinLabel_ || !diamondLabel_) return false;
@@ -106,142 +115,144 @@ bool StoreScene::init() {
     addChild(coinLabel_);
     addChild(diamondLabel_);
 
-    // Character panel, laid out in the card's own coordinates.
-    charCard_ = eng::Sprite::createWithSpriteFrameName("c_0_2.png");
-    if (!charCard_) return false;
-    charCard_->setPosition(W / 2 + 85, H / 2 + 50);
-    addChild(charCard_);
-    {
-        const eng::Size cs = charCard_->getContentSize();
-        const float cw = cs.width, ch = cs.height;
-        eng::Menu* cardMenu = eng::Menu::create();
-        cardMenu->setPosition(0, 0);
-        charCard_->addChild(cardMenu);
-        leftArrow_ = makeItem("arrow0.png", "arrow1.png", [this](eng::Ref* s) { characterChangeLeft(s); });
-        rightArrow_ = makeItem("arrow0.png", "arrow1.png", [this](eng::Ref* s) { characterChangeRight(s); });
-        upgradeItem_ = makeItem("upgrade0.png", "upgrade1.png", [this](eng::Ref* s) { characterUpgrade(s); });
-        buyItem_ = makeItem("buy0.png", "buy1.png", [this](eng::Ref* s) { characterUpgrade(s); });
-        if (!leftArrow_ || !rightArrow_ || !upgradeItem_ || !buyItem_) return false;
-        leftArrow_->setRotation(180);
-        leftArrow_->setPosition(47, ch / 2);
-        rightArrow_->setPosition(cw - 47, ch / 2);
-        upgradeItem_->setPosition(cw / 2, -58);
-        buyItem_->setPosition(cw / 2, -58);
-        cardMenu->addChild(leftArrow_);
-        cardMenu->addChild(rightArrow_);
-        cardMenu->addChild(upgradeItem_);
-        cardMenu->addChild(buyItem_);
-
-        charPrice_ = createTotalsLabel(0.6f, left);
-        if (!charPrice_) return false;
-        charPrice_->setPosition(cw / 2, -25);
-        charCard_->addChild(charPrice_);
-        charIcon_ = eng::Sprite::createWithSpriteFrameName("diamond.png");
-        if (charIcon_) {
-            charIcon_->setPosition(cw / 2 - charIcon_->getContentSize().width / 2, -24);
-            charCard_->addChild(charIcon_);
-        }
-        charName_ = eng::Sprite::createWithSpriteFrameName("c_0_n.png");
-        if (charName_) {
-            charName_->setPosition(cw / 2, 8);
-            charCard_->addChild(charName_);
-        }
-        const float rows[12] = {102, 80, 59, 36, 17, -5, -65, -87, -108, -131, -150, -172};
-        for (int i = 0; i < 12; ++i) {
-            charLabels_[i] = eng::LabelTTF::create("0", "Arial", 15);
-            if (!charLabels_[i]) return false;
-            charLabels_[i]->setPosition(cw + 100, ch / 2 + rows[i]);
-            charCard_->addChild(charLabels_[i]);
-        }
-    }
-
-    // Knife panel, in the knife picture's own coordinates.
-    knifeSprite_ = eng::Sprite::createWithSpriteFrameName("k_0.png");
-    if (!knifeSprite_) return false;
-    knifeSprite_->setPosition(W / 2 - 285, H / 2 + 145);
-    addChild(knifeSprite_);
-    {
-        const eng::Size ks = knifeSprite_->getContentSize();
-        const float kw = ks.width, kh = ks.height;
-        eng::Menu* knifeMenu = eng::Menu::create();
-        knifeMenu->setPosition(0, 0);
-        knifeSprite_->addChild(knifeMenu);
-        knifeUpgradeItem_ = makeItem("upgrade0.png", "upgrade1.png", [this](eng::Ref* s) { knifeUpgrade(s); });
-        if (!knifeUpgradeItem_) return false;
-        knifeUpgradeItem_->setPosition(kw / 2, -60);
-        knifeMenu->addChild(knifeUpgradeItem_);
-        knifeNameCurrent_ = eng::Sprite::createWithSpriteFrameName("k_0_n.png");
-        knifeNameNext_ = eng::Sprite::createWithSpriteFrameName("k_0_n.png");
-        if (knifeNameCurrent_) {
-            knifeNameCurrent_->setPosition(kw + 120, kh / 2 + 35);
-            knifeSprite_->addChild(knifeNameCurrent_);
-        }
-        if (knifeNameNext_) {
-            knifeNameNext_->setPosition(kw + 120, kh / 2 - 70);
-            knifeSprite_->addChild(knifeNameNext_);
-        }
-        const float rows[4] = {5, -17, -93, -115};
-        for (int i = 0; i < 4; ++i) {
-            knifeLabels_[i] = eng::LabelTTF::create("0", "Arial", 15);
-            if (!knifeLabels_[i]) return false;
-            knifeLabels_[i]->setPosition(kw + 160, kh / 2 + rows[i]);
-            knifeSprite_->addChild(knifeLabels_[i]);
-        }
-        knifePrice_ = createTotalsLabel(0.6f, left);
-        if (!knifePrice_) return false;
-        knifePrice_->setPosition(kw / 2, -18);
-        knifeSprite_->addChild(knifePrice_);
-        knifeIcon_ = eng::Sprite::createWithSpriteFrameName("diamond.png");
-        if (knifeIcon_) {
-            knifeIcon_->setPosition(kw / 2 - knifeIcon_->getContentSize().width / 2, -18);
-            knifeSprite_->addChild(knifeIcon_);
-        }
-    }
-
-    // Consumables.
-    eng::Node* shelf = eng::Node::create();
-    shelf->setPosition(W / 2 - 160, H / 2 - 32);
-    addChild(shelf);
-    {
-        // Left-aligned and centred on their row, beside the "x" of the shelf art.
-        coverCount_ = createTotalsLabel(0.6f, left);
-        sprintCount_ = createTotalsLabel(0.6f, left);
-        if (!coverCount_ || !sprintCount_) return false;
-        coverCount_->setPosition(-102, -14);
-        sprintCount_->setPosition(-102, -112);
-        shelf->addChild(coverCount_);
-        shelf->addChild(sprintCount_);
-        eng::Menu* shelfMenu = eng::Menu::create();
-        shelfMenu->setPosition(0, 0);
-        shelf->addChild(shelfMenu);
-        eng::MenuItem* buyCover = buyCoverItem_ =
-            makeItem("buy0.png", "buy1.png", [this](eng::Ref* s) { buyProtectCover(s); });
-        eng::MenuItem* buyRun = buySprintItem_ =
-            makeItem("buy0.png", "buy1.png", [this](eng::Ref* s) { buySprint(s); });
-        if (!buyCover || !buyRun) return false;
-        const float bw = buyCover->getContentSize().width;
-        buyCover->setPosition(bw / 2, -45);
-        buyRun->setPosition(bw / 2, -143);
-        shelfMenu->addChild(buyCover);
-        shelfMenu->addChild(buyRun);
-        const float priceY[2] = {-8, -107};
-        for (float y : priceY) {
-            if (eng::LabelAtlas* price = createTotalsLabel(0.6f, left)) {
-                price->setString(std::to_string(kConsumablePrice));
-                price->setPosition(bw / 2, y);
-                shelf->addChild(price);
-            }
-            if (eng::Sprite* coin = eng::Sprite::createWithSpriteFrameName("coin.png")) {
-                coin->setPosition(bw / 2 - 13, y);
-                shelf->addChild(coin);
-            }
-        }
-    }
+    if (!buildCharacterPanel(win) || !buildKnifePanel(win) || !buildConsumablesShelf(win)) return false;
 
     setCharacter();
     setKnife();
     setCoinAndDiamond();
     setConsumables();
+    return true;
+}
+
+// The character card, its arrows, price and buttons, laid out in the card's own coordinates.
+bool StoreScene::buildCharacterPanel(eng::Size win) {
+    const float W = win.width, H = win.height;
+    charCard_ = eng::Sprite::createWithSpriteFrameName("c_0_2.png");
+    if (!charCard_) return false;
+    charCard_->setPosition(W / 2 + 85, H / 2 + 50);
+    addChild(charCard_);
+    const eng::Size cs = charCard_->getContentSize();
+    const float cw = cs.width, ch = cs.height;
+    eng::Menu* cardMenu = addMenu(charCard_);
+    leftArrow_ = makeItem("arrow0.png", "arrow1.png", [this](eng::Ref* s) { characterChangeLeft(s); });
+    rightArrow_ = makeItem("arrow0.png", "arrow1.png", [this](eng::Ref* s) { characterChangeRight(s); });
+    upgradeItem_ = makeItem("upgrade0.png", "upgrade1.png", [this](eng::Ref* s) { characterUpgrade(s); });
+    buyItem_ = makeItem("buy0.png", "buy1.png", [this](eng::Ref* s) { characterUpgrade(s); });
+    if (!leftArrow_ || !rightArrow_ || !upgradeItem_ || !buyItem_) return false;
+    leftArrow_->setRotation(180);
+    leftArrow_->setPosition(47, ch / 2);
+    rightArrow_->setPosition(cw - 47, ch / 2);
+    upgradeItem_->setPosition(cw / 2, -58);
+    buyItem_->setPosition(cw / 2, -58);
+    cardMenu->addChild(leftArrow_);
+    cardMenu->addChild(rightArrow_);
+    cardMenu->addChild(upgradeItem_);
+    cardMenu->addChild(buyItem_);
+
+    charPrice_ = createTotalsLabel(0.6f, kLeftMiddle);
+    if (!charPrice_) return false;
+    charPrice_->setPosition(cw / 2, -25);
+    charCard_->addChild(charPrice_);
+    charIcon_ = eng::Sprite::createWithSpriteFrameName("diamond.png");
+    if (charIcon_) {
+        charIcon_->setPosition(cw / 2 - charIcon_->getContentSize().width / 2, -24);
+        charCard_->addChild(charIcon_);
+    }
+    charName_ = eng::Sprite::createWithSpriteFrameName("c_0_n.png");
+    if (charName_) {
+        charName_->setPosition(cw / 2, 8);
+        charCard_->addChild(charName_);
+    }
+    const float rows[12] = {102, 80, 59, 36, 17, -5, -65, -87, -108, -131, -150, -172};
+    for (int i = 0; i < 12; ++i) {
+        charLabels_[i] = eng::LabelTTF::create("0", "Arial", 15);
+        if (!charLabels_[i]) return false;
+        charLabels_[i]->setPosition(cw + 100, ch / 2 + rows[i]);
+        charCard_->addChild(charLabels_[i]);
+    }
+    return true;
+}
+
+// The knife picture, its names, figures, price and button, in the picture's own coordinates.
+bool StoreScene::buildKnifePanel(eng::Size win) {
+    const float W = win.width, H = win.height;
+    knifeSprite_ = eng::Sprite::createWithSpriteFrameName("k_0.png");
+    if (!knifeSprite_) return false;
+    knifeSprite_->setPosition(W / 2 - 285, H / 2 + 145);
+    addChild(knifeSprite_);
+    const eng::Size ks = knifeSprite_->getContentSize();
+    const float kw = ks.width, kh = ks.height;
+    eng::Menu* knifeMenu = addMenu(knifeSprite_);
+    knifeUpgradeItem_ = makeItem("upgrade0.png", "upgrade1.png", [this](eng::Ref* s) { knifeUpgrade(s); });
+    if (!knifeUpgradeItem_) return false;
+    knifeUpgradeItem_->setPosition(kw / 2, -60);
+    knifeMenu->addChild(knifeUpgradeItem_);
+    knifeNameCurrent_ = eng::Sprite::createWithSpriteFrameName("k_0_n.png");
+    knifeNameNext_ = eng::Sprite::createWithSpriteFrameName("k_0_n.png");
+    if (knifeNameCurrent_) {
+        knifeNameCurrent_->setPosition(kw + 120, kh / 2 + 35);
+        knifeSprite_->addChild(knifeNameCurrent_);
+    }
+    if (knifeNameNext_) {
+        knifeNameNext_->setPosition(kw + 120, kh / 2 - 70);
+        knifeSprite_->addChild(knifeNameNext_);
+    }
+    const float rows[4] = {5, -17, -93, -115};
+    for (int i = 0; i < 4; ++i) {
+        knifeLabels_[i] = eng::LabelTTF::create("0", "Arial", 15);
+        if (!knifeLabels_[i]) return false;
+        knifeLabels_[i]->setPosition(kw + 160, kh / 2 + rows[i]);
+        knifeSprite_->addChild(knifeLabels_[i]);
+    }
+    knifePrice_ = createTotalsLabel(0.6f, kLeftMiddle);
+    if (!knifePrice_) return false;
+    knifePrice_->setPosition(kw / 2, -18);
+    knifeSprite_->addChild(knifePrice_);
+    knifeIcon_ = eng::Sprite::createWithSpriteFrameName("diamond.png");
+    if (knifeIcon_) {
+        knifeIcon_->setPosition(kw / 2 - knifeIcon_->getContentSize().width / 2, -18);
+        knifeSprite_->addChild(knifeIcon_);
+    }
+    return true;
+}
+
+// The shelf of protective covers and sprints: counts, buy buttons and prices.
+bool StoreScene::buildConsumablesShelf(eng::Size win) {
+    const float W = win.width, H = win.height;
+    eng::Node* shelf = eng::Node::create();
+    shelf->setPosition(W / 2 - 160, H / 2 - 32);
+    addChild(shelf);
+    // Left-aligned and centred on their row, beside the "x" of the shelf art.
+    coverCount_ = createTotalsLabel(0.6f, kLeftMiddle);
+    sprintCount_ = createTotalsLabel(0.6f, kLeftMiddle);
+    if (!coverCount_ || !sprintCount_) return false;
+    coverCount_->setPosition(-102, -14);
+    sprintCount_->setPosition(-102, -112);
+    shelf->addChild(coverCount_);
+    shelf->addChild(sprintCount_);
+    eng::Menu* shelfMenu = addMenu(shelf);
+    eng::MenuItem* buyCover = buyCoverItem_ =
+        makeItem("buy0.png", "buy1.png", [this](eng::Ref* s) { buyProtectCover(s); });
+    eng::MenuItem* buyRun = buySprintItem_ =
+        makeItem("buy0.png", "buy1.png", [this](eng::Ref* s) { buySprint(s); });
+    if (!buyCover || !buyRun) return false;
+    const float bw = buyCover->getContentSize().width;
+    buyCover->setPosition(bw / 2, -45);
+    buyRun->setPosition(bw / 2, -143);
+    shelfMenu->addChild(buyCover);
+    shelfMenu->addChild(buyRun);
+    const float priceY[2] = {-8, -107};
+    for (float y : priceY) {
+        if (eng::LabelAtlas* price = createTotalsLabel(0.6f, kLeftMiddle)) {
+            price->setString(std::to_string(kConsumablePrice));
+            price->setPosition(bw / 2, y);
+            shelf->addChild(price);
+        }
+        if (eng::Sprite* coin = eng::Sprite::createWithSpriteFrameName("coin.png")) {
+            coin->setPosition(bw / 2 - 13, y);
+            shelf->addChild(coin);
+        }
+    }
     return true;
 }
 

@@ -63,6 +63,10 @@ public:
     eng::Sprite* getKnifeNameNext() const { return knifeNameNext_; }
 
 private:
+    // The three panels init() builds; false when a part they cannot do without is missing.
+    bool buildCharacterPanel(eng::Size win);
+    bool buildKnifePanel(eng::Size win);
+    bool buildConsumablesShelf(eng::Size win);
     // A new message box with the text of key, over the store.
     void showMessage(SK::StringKey key);
     // Takes cost from the diamonds or the coins; false (nothing taken) when they do not reach it.
