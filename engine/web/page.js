@@ -14,6 +14,20 @@ Module.arguments = (function () {
   return args;
 })();
 
+// The page's own words follow the game's language: Chinese unless the URL asks for English.
+const kwafeTexts = (function () {
+  const english = new URLSearchParams(location.search).get('language') === 'english';
+  return english ? {
+    turn: 'Turn your phone sideways to play.',
+    closed: 'The game has closed. Tap here to play again.',
+    noStorage: 'This browser keeps no storage for this page (private mode?): your progress will not be kept.',
+  } : {
+    turn: '请把手机横过来玩。',
+    closed: '游戏已关闭。点击这里重新开始。',
+    noStorage: '这个浏览器不为本页保存数据（隐私模式？）：你的进度不会被保存。',
+  };
+})();
+
 Module.kwafePage = (function () {
   const page = {
     storageKept: false,
@@ -35,7 +49,7 @@ Module.kwafePage = (function () {
 
   // The game closed itself (as an app quits): a tap on the message starts it again.
   page.ended = function () {
-    page.message('The game has closed. Tap here to play again.');
+    page.message(kwafeTexts.closed);
     const box = document.getElementById('message');
     if (box) box.onclick = function () { location.reload(); };
   };
@@ -160,7 +174,7 @@ Module.kwafePage = (function () {
       console.warn('kwafe: no IndexedDB (' + why + '): progress will not be kept');
       try { FS.unmount('/data'); } catch (e) { /* not mounted */ }
       page.storageKept = false;
-      page.message('This browser keeps no storage for this page (private mode?): your progress will not be kept.');
+      page.message(kwafeTexts.noStorage);
       removeRunDependency('kwafe-storage');
     };
     addRunDependency('kwafe-storage');
@@ -198,6 +212,8 @@ Module.kwafePage = (function () {
     const portrait = window.innerHeight > window.innerWidth;
     const turn = document.getElementById('turn');
     if (turn) turn.hidden = !portrait;
+    const words = document.getElementById('turn-text');
+    if (words) words.textContent = kwafeTexts.turn;
     if (portrait !== page.paused.portrait) {
       page.paused.portrait = portrait;
       page.applyPause();

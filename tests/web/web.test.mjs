@@ -90,7 +90,7 @@ test('taps lead from the logo to a level where a jump, a cut and a hidden page a
   await page.goBack();
   await page.waitForFunction(() => window.kwafe.ended(), null, { timeout: 5000 });
   const message = page.locator('#message');
-  assert.match(await message.textContent(), /closed/);
+  assert.match(await message.textContent(), /已关闭/);
   await message.tap();
   await page.waitForFunction(() => window.kwafe && window.kwafe.ready() && !window.kwafe.ended(), null, { timeout: 30000 });
   await until(page, 'the logo again', (s) => s.top === 'LogoLayer' || s.top === 'MainMenu');
@@ -129,7 +129,7 @@ test('a browser that refuses storage plays on and says progress will not be kept
   assert.equal(await page.evaluate(() => window.kwafe.storageKept()), false);
   const message = page.locator('#message');
   assert.equal(await message.isVisible(), true);
-  assert.match(await message.textContent(), /will not be kept/);
+  assert.match(await message.textContent(), /进度不会被保存/);
   noErrors(errors);
   await context.close();
 });
