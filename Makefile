@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 STAMP := build/.deps-ok
 
-.PHONY: all deps build play test sanitize asan tsan bench soak fuzz clean
+.PHONY: all deps build play test sanitize asan tsan bench soak fuzz clean web web-serve web-test web-bench
 
 all: build
 
@@ -60,5 +60,29 @@ fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DKWAFE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 
+# The browser build (docs/web.md): the libraries (scripts/web-deps, once per version), the native
+# asset generator's tree, then build-web/ with emcc. Debian's emcc runs its optimiser on node with
+# Debian's own modules.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web: deps
+	@./scripts/web-deps --jobs $(JOBS)
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j $(JOBS) --target assets
+	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+	  -DKWAFE_WEB_DEPS=$$(./scripts/web-deps --print-prefix) -DKWAFE_NATIVE_BUILD=$(CURDIR)/build >/dev/null
+	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+# Serves build-web/ on 127.0.0.1 (PORT, default 8080; HOST=0.0.0.0 for a phone on the network).
+web-serve: web
+	@./scripts/web-serve --dir build-web
+
+# The page in Debian's Chromium, driven by an npm driver (tests/web, installed from its lock file).
+web-test: web
+	@./scripts/web-test
+
+# The page's budgets (download, first frame, main menu, a level's frame times), printed.
+web-bench: web
+	@./scripts/web-test --bench
+
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-web

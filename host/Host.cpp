@@ -56,10 +56,28 @@ eng::SdlRenderDevice* g_headlessDevice = nullptr;  // the running headless host'
 
 std::unique_ptr<eng::Application> createApplication() { return std::make_unique<AppDelegate>(); }
 
+// Clear of the mouse (0) and of the fingers, which count up from 1.
+constexpr int kJumpKeyTouchId = 100;
+// Around a letterboxed design area: the night ink of the game's palette.
+constexpr eng::Color4B kBars{0x1B, 0x1B, 0x2F, 255};
+
+}  // namespace
+
 class Host {
 public:
-    explicit Host(const Options& o) : opt_(o) {}
+    explicit Host(const Options& o, bool letterboxed = false) : opt_(o), letterboxed_(letterboxed) {}
     int run();
+    // run() in three parts, for a loop the platform owns: set-up and launch, one pass of the
+    // window loop (false once the game is over), and the end (dump, screenshot, tear-down).
+    bool start();
+    bool windowFrame();
+    int finish();
+    void enterBackground();
+    void enterForeground();
+    void back() { eng::Director::instance().keyBack(); }
+    void resizeWindow(int width, int height);
+    const FrameStats* stats() const { return stats_.get(); }
+    void resetStats() { if (stats_) stats_ = std::make_unique<FrameStats>(); }
 
 private:
     bool setUp();
@@ -80,13 +98,12 @@ private:
     void touch(Phase phase, int id, float sceneX, float sceneY);
     void screenshot(const std::string& file);
     void handleEvent(const SDL_Event& e);
-    void enterBackground();
-    void enterForeground();
     void closeApp();
     int fingerId(SDL_FingerID finger, bool create);
     void jumpKey(bool down);
 
     Options opt_;
+    bool letterboxed_ = false;
     std::unique_ptr<eng::Application> app_;
     std::unique_ptr<eng::Recorder> recorder_;  // only for runs that dump their state
     std::unique_ptr<FrameStats> stats_;        // --stats: made before the first frame
@@ -107,11 +124,11 @@ private:
     bool jumpKeyDown_ = false;
     eng::Vec2 jumpKeyAt_;
     std::unique_ptr<autoplay::Player> player_;
+    StepClock clock_;
+    std::chrono::steady_clock::time_point lastFrame_;
+    std::optional<std::chrono::steady_clock::time_point> lastPresented_;
     int64_t recordedFrames_ = 0;
 };
-
-// Clear of the mouse (0) and of the fingers, which count up from 1.
-constexpr int kJumpKeyTouchId = 100;
 
 bool Host::setUp() {
     auto& fu = eng::FileUtils::instance();
@@ -213,6 +230,8 @@ bool Host::openWindow() {
     // The loop presents the frame itself; the frame's time counts presenting (which, under vsync,
     // includes waiting for the display), and --stats reports the intervals between frames too.
     auto dev = std::make_unique<eng::SdlRenderDevice>(windowRenderer_);
+    dev->setLetterboxed(letterboxed_, kBars);
+    eng::Director::instance().setLetterboxed(letterboxed_);
     device_ = dev.get();
     eng::Director::instance().setRenderDevice(std::move(dev));
     int w = 0, h = 0;
@@ -250,10 +269,17 @@ void Host::tearDown() {
 }
 
 int Host::run() {
+    if (!start()) return 1;
+    if (opt_.headless) runHeadless();
+    else runWindow();
+    return finish();
+}
+
+bool Host::start() {
     if (!setUp()) {
         tearDown();
         SDL_Quit();
-        return 1;
+        return false;
     }
     if (opt_.level) LogoLayer::setDirectLevel(LogoLayer::DirectLevel{opt_.level->mode, opt_.level->level, opt_.level->small});
     else LogoLayer::setDirectLevel(std::nullopt);
@@ -262,11 +288,13 @@ int Host::run() {
         eng::logError("kwafe: the application did not start");
         tearDown();
         SDL_Quit();
-        return 1;
+        return false;
     }
-    if (opt_.headless) runHeadless();
-    else runWindow();
+    lastFrame_ = std::chrono::steady_clock::now();
+    return true;
+}
 
+int Host::finish() {
     if (!opt_.screenshot.empty()) screenshot(opt_.screenshot);
     if (!opt_.dump.empty()) writeStateDump(opt_.dump);
     if (stats_) std::printf("%s\n", stats_->report().c_str());
@@ -493,47 +521,50 @@ void Host::handleEvent(const SDL_Event& e) {
     }
 }
 
-void Host::runWindow() {
+bool Host::windowFrame() {
     // Whole 1/60 s steps from the real time that passed, as a headless run takes them; every step
     // visits the scene, only the last of a displayed frame is drawn and presented.
     using Clock = std::chrono::steady_clock;
-    StepClock clock;
-    auto last = Clock::now();
-    std::optional<Clock::time_point> lastPresented;
-    while (!limitReached()) {
-        // A displayed frame's time: its events, its steps, its drawing and presenting it.
-        const auto start = Clock::now();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) handleEvent(e);
-        if (quit_) break;
-        auto now = Clock::now();
-        int steps = clock.advance(std::chrono::duration<double>(now - last).count());
-        last = now;
-        bool drawn = false;
-        for (int i = 0; i < steps && !limitReached(); ++i) {
-            applyScript();
-            if (quit_ || eng::Director::instance().isEnded()) break;
-            autoplayStep();
-            drawn = i + 1 == steps;
-            device_->setDrawsOnlyCaptures(!drawn);
-            keepHeroUnhurt();
-            eng::Director::instance().step(kFrame);
-        }
-        device_->setDrawsOnlyCaptures(false);
-        if (drawn) {
-            SDL_RenderPresent(windowRenderer_);
-            const auto presented = Clock::now();
-            if (stats_) stats_->record(presented - start);
-            if (intervals_ && lastPresented) intervals_->record(presented - *lastPresented);
-            lastPresented = presented;
-        }
+    if (limitReached()) return false;
+    // A displayed frame's time: its events, its steps, its drawing and presenting it.
+    const auto start = Clock::now();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+    if (quit_) return false;
+    auto now = Clock::now();
+    int steps = clock_.advance(std::chrono::duration<double>(now - lastFrame_).count());
+    lastFrame_ = now;
+    bool drawn = false;
+    for (int i = 0; i < steps && !limitReached(); ++i) {
+        applyScript();
+        if (quit_ || eng::Director::instance().isEnded()) break;
+        autoplayStep();
+        drawn = i + 1 == steps;
+        device_->setDrawsOnlyCaptures(!drawn);
+        keepHeroUnhurt();
+        eng::Director::instance().step(kFrame);
+    }
+    device_->setDrawsOnlyCaptures(false);
+    if (drawn) {
+        SDL_RenderPresent(windowRenderer_);
+        const auto presented = Clock::now();
+        if (stats_) stats_->record(presented - start);
+        if (intervals_ && lastPresented_) intervals_->record(presented - *lastPresented_);
+        lastPresented_ = presented;
+    }
+    return true;
+}
+
+void Host::runWindow() {
+    while (windowFrame()) {
         // Without vsync (or with nothing due) wait for the next step rather than spin.
-        if (double wait = clock.untilNextStep(); wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+        if (double wait = clock_.untilNextStep(); wait > 0.001) SDL_Delay(Uint32(wait * 1000));
     }
 }
 
-}  // namespace
-
+void Host::resizeWindow(int width, int height) {
+    if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
+}
 
 eng::DecodedImage captureFrame(eng::Color4B clear) {
     if (!g_headlessDevice) return {};
@@ -545,5 +576,36 @@ int runHost(const Options& options) {
     Host h(options);
     return h.run();
 }
+
+WindowSession::WindowSession(const Options& options, bool letterboxed)
+    : host_(std::make_unique<Host>(options, letterboxed)) {}
+WindowSession::~WindowSession() = default;
+bool WindowSession::start() { return host_->start(); }
+bool WindowSession::frame() { return host_->windowFrame(); }
+int WindowSession::finish() { return host_->finish(); }
+void WindowSession::setBackground(bool on) {
+    if (on) host_->enterBackground();
+    else host_->enterForeground();
+}
+void WindowSession::back() { host_->back(); }
+void WindowSession::resizeWindow(int width, int height) { host_->resizeWindow(width, height); }
+std::string WindowSession::stateJson() const { return collectState().dump(); }
+
+std::string WindowSession::frameStatsJson() const {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    if (const FrameStats* s = host_->stats()) {
+        auto ms = [](FrameStats::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        j["frames"] = s->count();
+        j["p50_ms"] = ms(s->percentile(50));
+        j["p90_ms"] = ms(s->percentile(90));
+        j["p99_ms"] = ms(s->percentile(99));
+        j["max_ms"] = ms(s->max());
+        j["over_16_7_ms"] = s->slowCount();
+        j["over_700_ms"] = s->frozenCount();
+    }
+    return j.dump();
+}
+
+void WindowSession::resetFrameStats() { host_->resetStats(); }
 
 }  // namespace host

@@ -1,6 +1,9 @@
 #pragma once
 // The desktop host: sets up the engine's platform (files, device, audio, message receiver),
 // creates the application delegate and runs the main loop, in a window or headless.
+#include <memory>
+#include <string>
+
 #include "engine/core/Renderer.h"
 #include "host/Options.h"
 
@@ -13,7 +16,37 @@ int runHost(const Options& options);
 // outside a headless run. Engine thread (an Options::afterStep hook).
 eng::DecodedImage captureFrame(eng::Color4B clear);
 
-// True when this build runs the game's application delegate, false for the stand-in demo screen
-// (a build without game/frame/AppDelegate.h).
+class Host;
+
+// The window mode of runHost for a platform that owns the loop (the browser calls frame() once
+// per animation frame and must not be blocked): the same set-up, frames and end.
+class WindowSession {
+public:
+    // `letterboxed`: the design area keeps its aspect, fitted into the window with bars around.
+    WindowSession(const Options& options, bool letterboxed);
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    // Sets up and launches the game; false (logged) when it cannot run.
+    bool start();
+    // One pass of the window loop: events, due steps, drawing. False once the game is over.
+    bool frame();
+    // Writes what the options ask for at exit and tears down; the exit code.
+    int finish();
+    // The game goes to the background (a running level pauses, music stops) or comes back.
+    void setBackground(bool on);
+    void back();
+    void resizeWindow(int width, int height);
+    // The state dump, as --dump writes it.
+    std::string stateJson() const;
+    // The frame times so far (options.stats must be set): frames, p50/p90/p99/max in ms, and the
+    // counts over 16.7 ms and over 700 ms. An empty object without statistics.
+    std::string frameStatsJson() const;
+    void resetFrameStats();
+
+private:
+    std::unique_ptr<Host> host_;
+};
 
 }  // namespace host

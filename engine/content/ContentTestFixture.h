@@ -33,7 +33,7 @@ class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetEngineState();
-        FileUtils::instance().setAssetRoot(std::string(KWAFE_SOURCE_DIR) + "/engine/content/testdata");
+        FileUtils::instance().setAssetRoot(KWAFE_SOURCE_DIR "/engine/content/testdata");
         TextureCache::instance().setLockStep(true);
     }
     void TearDown() override {

@@ -1,7 +1,5 @@
 #include "engine/content/TextureCache.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 
 #include "engine/base/Log.h"
@@ -78,18 +76,19 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback done) {
     if (key.empty() || textures_.count(key) || !FileUtils::instance().isFileExist(name)) return;
     job->fullPath = key;
     job->device = &Director::instance().getRenderDevice();
-    startLoader();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(job);
     }
-    wake_.notify_one();
+    loader_.notify();
 }
 
 void TextureCache::pollAsync() {
     if (pending_.empty()) return;
     const unsigned long now = Director::instance().getTotalFrames();
     std::vector<std::shared_ptr<Job>> due;
+    // Without a thread the work is done here; with one this waits for it to go idle.
+    if (lockStep_) loader_.finish();
     {
         std::unique_lock<std::mutex> lock(mutex_);
         auto isDue = [now](const std::shared_ptr<Job>& j) { return j->frame < now; };
@@ -124,43 +123,29 @@ void TextureCache::pollAsync() {
     }
 }
 
-void TextureCache::startLoader() {
-    if (loader_.joinable()) return;
+bool TextureCache::decodeNext() {
+    std::shared_ptr<Job> job;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = false;
-    }
-    loader_ = std::thread([this] { loaderMain(); });
-}
-
-void TextureCache::loaderMain() {
-    pthread_setname_np(pthread_self(), "texture-loader");
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (stop_) return;
-        std::shared_ptr<Job> job = std::move(queue_.front());
+        if (queue_.empty()) return false;
+        job = std::move(queue_.front());
         queue_.pop_front();
-        // fullPath and device are fixed before the job is queued.
-        const std::string path = job->fullPath;
-        RenderDevice* device = job->device;
-        lock.unlock();
-        DecodedImage image = device->decodeImage(path);
-        lock.lock();
-        job->image = std::move(image);
-        job->decoded = true;
-        decoded_.notify_all();
     }
+    // fullPath and device are fixed before the job is queued.
+    DecodedImage image = job->device->decodeImage(job->fullPath);
+    std::lock_guard<std::mutex> lock(mutex_);
+    job->image = std::move(image);
+    job->decoded = true;
+    decoded_.notify_all();
+    return true;
 }
 
 void TextureCache::shutdown() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
         queue_.clear();
     }
-    wake_.notify_all();
-    if (loader_.joinable()) loader_.join();
+    loader_.stop();
     pending_.clear();
 }
 

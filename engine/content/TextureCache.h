@@ -1,6 +1,7 @@
 #pragma once
-// Textures by asset name, loaded once and shared. Asynchronous loads decode on one loader thread
-// and complete on the engine thread, from the director's per-frame poll, on a later frame than
+// Textures by asset name, loaded once and shared. Asynchronous loads decode on the loader (a
+// WorkRunner: a thread of its own, or slices between frames where there are no threads) and
+// complete on the engine thread, from the director's per-frame poll, on a later frame than
 // the request. In lock-step mode (headless driver, tests) that poll first waits for every earlier
 // request to be decoded, so each request completes exactly on the frame after it was made.
 #include <condition_variable>
@@ -10,12 +11,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Texture2D.h"
+#include "engine/core/WorkRunner.h"
 
 namespace eng {
 
@@ -57,8 +58,8 @@ public:
     size_t pendingAsyncCount() const { return pending_.size(); }
     // Delivers due completions; the director calls this once per step.
     void pollAsync();
-    // Stops and joins the loader thread; undelivered requests are dropped without a call.
-    // The next asynchronous request starts a new loader.
+    // Stops the loader (its thread joined); undelivered requests are dropped without a call.
+    // The next asynchronous request starts it again.
     void shutdown();
 
 private:
@@ -78,8 +79,8 @@ private:
     // Cache key of a name: its full path ("" when the name cannot be resolved).
     static std::string keyFor(const std::string& name);
     Texture2D* insert(const std::string& key, const std::string& name, const DecodedImage& image);
-    void startLoader();
-    void loaderMain();
+    // The loader's step: decodes the oldest queued job; false when none is queued.
+    bool decodeNext();
 
     struct Entry {
         std::string name;
@@ -90,11 +91,10 @@ private:
     bool lockStep_ = false;
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;     // loader: work or stop
     std::condition_variable decoded_;  // engine: a job finished
     std::deque<std::shared_ptr<Job>> queue_;
-    bool stop_ = false;
-    std::thread loader_;
+    // Last: it stops before what its step uses goes.
+    WorkRunner loader_{"texture-loader", [this] { return decodeNext(); }};
 };
 
 }  // namespace eng

@@ -173,6 +173,40 @@ TEST_F(TextureCacheTest, ShutdownDropsUndeliveredRequestsAndRestarts) {
     EXPECT_EQ(calls, 1);
 }
 
+// Without threads (the web build) the loader decodes between frames on the engine thread: the
+// same completions, lock-step or free-running, and no thread is ever started.
+TEST_F(TextureCacheTest, SlicedLoaderDeliversTheSameCompletionsWithoutAThread) {
+    TextureCache& tc = TextureCache::instance();
+    tc.shutdown();  // the next request starts the loader in the mode set now
+    WorkRunner::setDefaultMode(WorkRunner::Mode::Slices);
+    struct Restore {
+        ~Restore() {
+            TextureCache::instance().shutdown();
+            WorkRunner::setDefaultMode(WorkRunner::Mode::Thread);
+        }
+    } restore;
+    const char* files[] = {"small.png", "wide.png", "nope.png", "sheet.png"};
+    for (bool lockStep : {true, false}) {
+        tc.setLockStep(lockStep);
+        tc.removeAllTextures();
+        std::vector<int> calls(std::size(files), 0);
+        std::vector<Texture2D*> got(std::size(files), nullptr);
+        for (size_t i = 0; i < std::size(files); ++i)
+            tc.addImageAsync(files[i], [&, i](Texture2D* t) { ++calls[i]; got[i] = t; });
+        step();
+        // Lock-step: all on the next frame. Free-running: as the 4 ms slices get through them.
+        if (lockStep) {
+            EXPECT_EQ(tc.pendingAsyncCount(), 0u);
+        }
+        for (int f = 0; f < 50 && tc.pendingAsyncCount() > 0; ++f) step();
+        EXPECT_EQ(tc.pendingAsyncCount(), 0u) << lockStep;
+        for (size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(calls[i], 1) << files[i] << " " << lockStep;
+        ASSERT_NE(got[3], nullptr);
+        EXPECT_EQ(got[3]->getPixelsWide(), 64);
+        EXPECT_EQ(got[2], nullptr);
+    }
+}
+
 // A layout or map may name anything; a FIFO would block the decoder for good.
 TEST_F(TextureCacheTest, NonRegularFilesAreRefusedWithoutReading) {
     ScratchDir scratch("kwafe-texcache");

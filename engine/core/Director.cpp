@@ -169,14 +169,27 @@ void Director::setDesignResolutionSize(float w, float h) {
     if (w > 0 && h > 0) designSize_ = Size(w, h);
 }
 
+Rect letterboxRect(Size frame, Size design) {
+    if (!(frame.width > 0 && frame.height > 0 && design.width > 0 && design.height > 0)) return Rect(Vec2(), frame);
+    const float scale = std::min(frame.width / design.width, frame.height / design.height);
+    const float w = design.width * scale, h = design.height * scale;
+    return Rect((frame.width - w) * 0.5f, (frame.height - h) * 0.5f, w, h);
+}
+
+Rect Director::designViewport() const {
+    return letterboxed_ ? letterboxRect(frameSize_, designSize_) : Rect(Vec2(), frameSize_);
+}
+
 Vec2 Director::convertToGL(const Vec2& v) const {
-    return {v.x * designSize_.width / frameSize_.width,
-            (frameSize_.height - v.y) * designSize_.height / frameSize_.height};
+    const Rect r = designViewport();
+    return {(v.x - r.origin.x) * designSize_.width / r.size.width,
+            (r.maxY() - v.y) * designSize_.height / r.size.height};
 }
 
 Vec2 Director::convertToUI(const Vec2& s) const {
-    return {s.x * frameSize_.width / designSize_.width,
-            frameSize_.height - s.y * frameSize_.height / designSize_.height};
+    const Rect r = designViewport();
+    return {r.origin.x + s.x * r.size.width / designSize_.width,
+            r.maxY() - s.y * r.size.height / designSize_.height};
 }
 
 void Director::setRenderDevice(std::unique_ptr<RenderDevice> device) {

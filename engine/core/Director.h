@@ -16,6 +16,10 @@ namespace eng {
 class Scene;
 class Layer;
 
+// Where a design area of `design` points shows in a frame of `frame` pixels when it keeps its
+// aspect: as large as fits, centred, the rest left for bars. Origin top-left, in frame pixels.
+Rect letterboxRect(Size frame, Size design);
+
 // The application's life-cycle receiver, implemented by the game.
 class Application {
 public:
@@ -73,8 +77,13 @@ public:
     TouchDispatcher& getTouchDispatcher() { return touches_; }
 
     // --- screen ----------------------------------------------------------------------------
-    // The window's size in pixels; the design area is stretched over it.
+    // The window's size in pixels; the design area is stretched over it, or letterboxed
+    // (letterboxRect) when set. The drawing device is told the same.
     void setFrameSize(float width, float height);
+    void setLetterboxed(bool on) { letterboxed_ = on; }
+    bool isLetterboxed() const { return letterboxed_; }
+    // The part of the frame the design area covers, origin top-left.
+    Rect designViewport() const;
     Size getFrameSize() const { return frameSize_; }
     void setDesignResolutionSize(float width, float height);
     Size getWinSize() const { return designSize_; }
@@ -122,6 +131,7 @@ private:
     unsigned long frames_ = 0;
     double totalTime_ = 0;
     Size frameSize_{800, 480};
+    bool letterboxed_ = false;
     Size designSize_{800, 480};
     Color4B clear_{0, 0, 0, 255};
 

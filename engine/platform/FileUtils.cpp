@@ -234,6 +234,12 @@ std::optional<std::string> FileUtils::getFileDataAtPath(const std::string& path,
     return data;
 }
 
+namespace {
+std::function<void(const std::string&)> gCommitHook;
+}  // namespace
+
+void setCommitHook(std::function<void(const std::string& path)> hook) { gCommitHook = std::move(hook); }
+
 bool writeFileAtomically(const std::string& path, const std::string& data) {
     if (path.empty() || path.back() == '/') {
         logError("writeFileAtomically: bad path \"%s\"", path.c_str());
@@ -272,6 +278,7 @@ bool writeFileAtomically(const std::string& path, const std::string& data) {
         logError("writeFileAtomically: cannot sync directory %s: %s", dir.c_str(), std::strerror(errno));
         return false;
     }
+    if (gCommitHook) gCommitHook(path);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -83,5 +84,10 @@ FileOps* setFileOps(FileOps* ops);
 // The one exception is a failed directory fsync: the new file is already in place, but since it
 // may not survive a crash, false is returned (logged) all the same.
 bool writeFileAtomically(const std::string& path, const std::string& data);
+
+// Called on the writing thread after every writeFileAtomically that succeeded, with its path: a
+// platform whose files stay in memory until it commits them (the web build's IndexedDB) commits
+// them at once, so a save is kept even if the page closes right after it. None by default.
+void setCommitHook(std::function<void(const std::string& path)> hook);
 
 }  // namespace eng

@@ -1,10 +1,11 @@
 #pragma once
-// System-font text for the SDL backend: a label's font name is found through fontconfig by
-// family, and font files are read through FileUtils and opened with SDL_ttf from memory. The
-// cache keeps what a label needs on every render (the face a name resolved to, the open font per
-// size), so fontconfig is asked once per name and again only for glyphs none of its fonts has.
-// Engine thread only: labels are rendered there.
-#include <compare>
+// System-font text for the SDL backend: a label's font name is found by family (on the desktop
+// through fontconfig, SystemFonts.cpp; on the web among the fonts of the asset tree,
+// engine/web/AssetFonts.cpp), and font files are read through FileUtils and opened with SDL_ttf
+// from memory. The cache keeps what a label needs on every render (the face a name resolved to,
+// the open font per size), so the lookup is asked once per name and again only for glyphs none
+// of its fonts has. Engine thread only: labels are rendered there.
+#include <tuple>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,7 +22,9 @@ struct FontFace {
     std::string file;  // "" when there is none
     int index = 0;
     bool empty() const { return file.empty(); }
-    auto operator<=>(const FontFace&) const = default;
+    // Spelled out: the web build's library has no three-way comparison of strings.
+    bool operator==(const FontFace& o) const { return index == o.index && file == o.file; }
+    bool operator<(const FontFace& o) const { return std::tie(file, index) < std::tie(o.file, o.index); }
 };
 
 // The face a label's font name stands for. A name ending in ".ttf", ".ttc" or ".otf" that exists
@@ -30,11 +33,13 @@ struct FontFace {
 // for a font that has that script's letters, and an unknown family gets fontconfig's default.
 // Empty (logged) only when fontconfig finds no font at all.
 FontFace fontFaceForName(const std::string& name);
+// A name ending in ".ttf", ".ttc" or ".otf" that exists in the asset tree; empty otherwise.
+FontFace assetFontFile(const std::string& name);
 
-// The face fontconfig ranks first for `family` among those that have every code point in
-// `needed`, or the one that has most of them when none has all. Han characters also ask for
-// Simplified Chinese, the game's text, so a CJK family picks its Chinese forms. Empty when there
-// is no font at all.
+// The face the platform's lookup ranks first for `family` among those that have every code
+// point in `needed`, or the one that has most of them when none has all. Han characters also ask
+// for Simplified Chinese, the game's text, so a CJK family picks its Chinese forms. Empty when
+// there is no font at all.
 FontFace fontFaceWithGlyphs(const std::string& family, const std::vector<uint32_t>& needed);
 
 // UTF-8 to code points; a malformed byte becomes U+FFFD (and sets *malformed), so text always

@@ -328,8 +328,42 @@ void SdlRenderDevice::beginFrame(Color4B clear) {
     targets_.clear();
     if (drawsOnlyCaptures_) return;
     SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     updateOutputSize();
-    clearTo(clear);
+    if (!letterboxed_) {
+        clearTo(clear);
+        return;
+    }
+    clearTo(bars_);
+    // The fit is an offset and a clip, not an SDL viewport: SDL maps touch events through a
+    // renderer's viewport, and the director already maps them through the same fit.
+    const Rect fit = letterboxRect(Size(float(outW_), float(outH_)), Director::instance().getWinSize());
+    const int x = int(std::lround(fit.origin.x)), y = int(std::lround(fit.origin.y));
+    frameViewport_[0] = x;
+    frameViewport_[1] = y;
+    frameViewport_[2] = std::max(1, int(std::lround(fit.maxX())) - x);
+    frameViewport_[3] = std::max(1, int(std::lround(fit.maxY())) - y);
+    restoreFrameViewport();
+    const SDL_Rect area{x, y, frameViewport_[2], frameViewport_[3]};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderDevice::restoreFrameViewport() {
+    if (!letterboxed_) return;
+    const SDL_Rect clip{frameViewport_[0], frameViewport_[1], frameViewport_[2], frameViewport_[3]};
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+SdlRenderDevice::PointMap SdlRenderDevice::pointMap() const {
+    const Size design = Director::instance().getWinSize();
+    if (!targets_.empty())
+        return {0, 0, float(targets_.back().width) / design.width, float(targets_.back().height) / design.height};
+    if (!letterboxed_) return {0, 0, float(outW_) / design.width, float(outH_) / design.height};
+    return {float(frameViewport_[0]), float(frameViewport_[1]), float(frameViewport_[2]) / design.width,
+            float(frameViewport_[3]) / design.height};
 }
 
 void SdlRenderDevice::endFrame() {
@@ -369,6 +403,7 @@ void SdlRenderDevice::endTarget() {
     flush();
     targets_.pop_back();
     SDL_SetRenderTarget(renderer_, targets_.empty() ? nullptr : targets_.back().texture);
+    if (targets_.empty()) restoreFrameViewport();
 }
 
 void SdlRenderDevice::drawTriangles(const Texture2D* texture, const Vertex* v, size_t count, BlendMode blend) {
@@ -389,16 +424,14 @@ void SdlRenderDevice::drawTriangles(const Texture2D* texture, const Vertex* v, s
     pendingTexture_ = tex;
     pendingSmooth_ = smooth;
     pendingBlend_ = blend;
-    // Scene points → pixels of whatever is drawn to now; the design area covers all of it.
-    const Size design = Director::instance().getWinSize();
-    const int w = targets_.empty() ? outW_ : targets_.back().width;
-    const int h = targets_.empty() ? outH_ : targets_.back().height;
-    const float sx = float(w) / design.width, sy = float(h) / design.height;
+    // Scene points → pixels of whatever is drawn to now.
+    const float designH = Director::instance().getWinSize().height;
+    const PointMap m = pointMap();
     const size_t first = pending_.size();
     pending_.insert(pending_.end(), v, v + count);
     for (size_t i = first; i < pending_.size(); ++i) {
         Vec2& p = pending_[i].pos;
-        p = Vec2(p.x * sx, (design.height - p.y) * sy);
+        p = Vec2(m.x + p.x * m.sx, m.y + (designH - p.y) * m.sy);
     }
 }
 
@@ -477,15 +510,13 @@ void SdlRenderDevice::fillRect(const Rect& r, Color4B c, BlendMode blend) {
         return;
     }
     flush();
-    const Size design = Director::instance().getWinSize();
-    const int w = targets_.empty() ? outW_ : targets_.back().width;
-    const int h = targets_.empty() ? outH_ : targets_.back().height;
-    const float sx = float(w) / design.width, sy = float(h) / design.height;
+    const float designH = Director::instance().getWinSize().height;
+    const PointMap m = pointMap();
     // In output pixels, y down. A float rectangle, as SDL's software renderer makes of the two
     // triangles, so the same pixels are filled; clamped so that a hostile one cannot overflow.
     auto clampPx = [](float v) { return std::fmin(32768.0f, std::fmax(-32768.0f, v)); };
-    const float x0 = clampPx(r.minX() * sx), x1 = clampPx(r.maxX() * sx);
-    const float y0 = clampPx((design.height - r.maxY()) * sy), y1 = clampPx((design.height - r.minY()) * sy);
+    const float x0 = clampPx(m.x + r.minX() * m.sx), x1 = clampPx(m.x + r.maxX() * m.sx);
+    const float y0 = clampPx(m.y + (designH - r.maxY()) * m.sy), y1 = clampPx(m.y + (designH - r.minY()) * m.sy);
     if (!(x1 > x0 && y1 > y0)) return;  // empty
     const SDL_FRect px{x0, y0, x1 - x0, y1 - y0};
     // Blending an opaque colour replaces the pixel: a plain fill is the same and much cheaper.
@@ -541,6 +572,7 @@ DecodedImage SdlRenderDevice::endCapture() {
     while (!targets_.empty() && targets_.back().texture != captureTexture_) targets_.pop_back();
     if (!targets_.empty()) targets_.pop_back();
     SDL_SetRenderTarget(renderer_, targets_.empty() ? nullptr : targets_.back().texture);
+    if (targets_.empty()) restoreFrameViewport();
     return img;
 }
 

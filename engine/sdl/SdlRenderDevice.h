@@ -66,6 +66,12 @@ public:
     // so they cost the scene's visit alone; a capture draws the whole scene afresh, so its
     // picture is the same. readPixels() of the frame output is then meaningless.
     void setDrawsOnlyCaptures(bool on) { drawsOnlyCaptures_ = on; }
+    // Frames keep the design area's aspect: it is fitted into the output (letterboxRect), the
+    // rest filled with `bars`. Render targets and captures are not affected.
+    void setLetterboxed(bool on, Color4B bars = Color4B{0, 0, 0, 255}) {
+        letterboxed_ = on;
+        bars_ = bars;
+    }
     // Images are read for their size alone, and decoded when a capture or a render target first
     // draws them (headless runs, which draw little or nothing). Pixels are the same either way;
     // a file whose header reads but whose pixels do not is logged at that first draw, which
@@ -125,11 +131,21 @@ private:
     DecodedImage endCapture();
     void updateOutputSize();
     void clearTo(Color4B c);
+    // Back on the frame output (no render target): the letterbox's clip again.
+    void restoreFrameViewport();
+    // Scene points to the pixels drawn to now: x' = x + px * sx, y' = y + (design height - py) * sy.
+    struct PointMap {
+        float x, y, sx, sy;
+    };
+    PointMap pointMap() const;
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // owned, off-screen mode only
     bool ownsRenderer_ = false;
     bool drawsOnlyCaptures_ = false;
+    bool letterboxed_ = false;
+    Color4B bars_{0, 0, 0, 255};
+    int frameViewport_[4] = {0, 0, 0, 0};  // x, y, w, h in output pixels while letterboxed
     bool decodesOnFirstDraw_ = false;
     bool software_ = false;
     int premultipliedMode_ = 0;  // SDL_BlendMode for Premultiplied, 0 (NONE) when unsupported

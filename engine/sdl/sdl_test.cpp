@@ -237,6 +237,29 @@ TEST_F(SdlDeviceTest, ATextureReleasedWhileBufferedIsDrawnBeforeItGoes) {
     EXPECT_EQ(at(dev.readPixels(), 5, 5), (Color4B{255, 0, 0, 255}));
 }
 
+// A letterboxed frame: the design area fitted into a 200 x 60 output (100 x 60 at x 50), bars
+// in their colour on both sides, and a full-design fill kept inside the fit.
+TEST(SdlDeviceLetterbox, TheDesignAreaIsFittedAndTheBarsKeepTheirColour) {
+    SdlRenderDevice dev(200, 60);
+    ASSERT_TRUE(dev.isValid());
+    dev.setLetterboxed(true, Color4B{10, 20, 30, 255});
+    dev.beginFrame({0, 0, 255, 255});
+    dev.fillRect(Rect(0, 0, 800, 480), {255, 0, 0, 255}, BlendMode::Alpha);
+    dev.fillRect(Rect(-400, 0, 400, 480), {0, 255, 0, 255}, BlendMode::Alpha);  // left of the design area
+    DecodedImage img = dev.readPixels();
+    dev.endFrame();
+    ASSERT_EQ(img.width, 200);
+    auto px = [&](int x, int y) {
+        const uint8_t* p = img.pixels.data() + (size_t(y) * 200 + size_t(x)) * 4;
+        return Color4B{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(px(5, 30), (Color4B{10, 20, 30, 255}));   // left bar: the green fill was clipped
+    EXPECT_EQ(px(195, 30), (Color4B{10, 20, 30, 255}));  // right bar
+    EXPECT_EQ(px(51, 1), (Color4B{255, 0, 0, 255}));     // the design area's corners
+    EXPECT_EQ(px(148, 58), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(px(45, 30), (Color4B{10, 20, 30, 255}));   // just outside the fit
+}
+
 TEST_F(SdlDeviceTest, BadImagesAreRefusedWithALog) {
     resetLogErrorCount();
     ScratchDir scratch("kwafe-sdl");

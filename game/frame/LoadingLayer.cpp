@@ -122,9 +122,9 @@ bool LoadingLayer::init() {
 
 LoadingLayer::~LoadingLayer() {
     s_current.clear(this);
-    // A screen left before its data arrived (the game closing) still waits for its thread, so no
-    // loading thread outlives it.
-    joinLoadingThread();
+    // A screen left before its data arrived (the game closing) ends its loading work after the
+    // current step, so no loading thread outlives it.
+    loader_.stop();
 }
 
 void LoadingLayer::updateGameTips(float) {
@@ -159,28 +159,32 @@ void LoadingLayer::loadImageCallBack(eng::Texture2D*) {
     // Every request is answered once, found or not; the level starts when all have been.
     if (++loaded_ != int(images_.size())) return;
     schedule(&LoadingLayer::loadingEnd, 0.1f);
-    startLoadingThread();
+    startLoadingWork();
 }
 
-void LoadingLayer::startLoadingThread() {
-    if (thread_.joinable()) return;
-    const bool endless = mode_ == 2;
-    thread_ = std::thread([endless] {
-        DataInitial::initialDataSource();
-        if (endless) LevelData::sharedLevelData();
-        s_loadingDone.store(true, std::memory_order_release);
-    });
+void LoadingLayer::startLoadingWork() {
+    if (loader_.running()) return;
+    endless_ = mode_ == 2;
+    nextTables_ = 0;
+    loader_.notify();
 }
 
-void LoadingLayer::joinLoadingThread() {
-    if (thread_.joinable()) thread_.join();
+bool LoadingLayer::loadNextTables() {
+    switch (nextTables_++) {
+        case 0: DataInitial::initialDataSource(); return true;
+        case 1:
+            if (endless_) LevelData::sharedLevelData();
+            s_loadingDone.store(true, std::memory_order_release);
+            return true;
+        default: return false;
+    }
 }
 
 void LoadingLayer::loadingEnd(float) {
-    // Headless runs wait for the thread here, so the level starts on the same frame every run.
-    if (eng::TextureCache::instance().isLockStep()) joinLoadingThread();
+    // Headless runs wait for the work here, so the level starts on the same frame every run.
+    if (eng::TextureCache::instance().isLockStep()) loader_.finish();
     if (!s_loadingDone.load(std::memory_order_acquire)) return;
-    joinLoadingThread();
+    loader_.stop();
     unschedule(&LoadingLayer::loadingEnd);
     eng::Node* scene = getParent();
     if (!scene) return;

@@ -1,16 +1,17 @@
 #pragma once
 // The level-entry loading screen: a tip, "loading" and a running hero while the images of the
-// coming level load asynchronously; then a loading thread reads the definition tables, and when
-// its done flag is seen the level controller takes the screen's place in the same scene.
+// coming level load asynchronously; then the loading work reads the definition tables (on a
+// thread, or in slices between frames where there are none), and when its done flag is seen the
+// level controller takes the screen's place in the same scene.
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/base/Singleton.h"
 #include "engine/core/Describable.h"
 #include "engine/core/Scene.h"
+#include "engine/core/WorkRunner.h"
 
 namespace eng {
 class Texture2D;
@@ -51,13 +52,17 @@ public:
     static LoadingLayer* current() { return s_current.get(); }
 
 private:
-    void startLoadingThread();
-    void joinLoadingThread();
+    void startLoadingWork();
+    // One table group of the loading work; false once all are read.
+    bool loadNextTables();
 
     std::vector<std::string> images_;
     int loaded_ = 0;
     int mode_ = 0;
-    std::thread thread_;
+    // Read by the loading work's steps (on its thread): set before it starts.
+    bool endless_ = false;
+    int nextTables_ = 0;
+    eng::WorkRunner loader_{"level-loading", [this] { return loadNextTables(); }};
     // Completions of image requests still pending when the screen goes check it before using it.
     std::shared_ptr<LoadingLayer*> alive_;
 

@@ -73,6 +73,8 @@ void genMonsters(Out& out);
 void genEffects(Out& out);
 void genHeroes(Out& out);
 void genBosses(Out& out);
+// The web page's icons, icon-192.png and icon-512.png, into dir (outside the asset tree).
+bool writeWebIcons(const std::string& dir);
 void genSounds(Out& out);
 bool genPreviews(const Out& out, const std::string& dir);
 

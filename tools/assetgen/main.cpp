@@ -1,6 +1,7 @@
 // assetgen: writes the generated part of the asset tree.
 //   assetgen --out DIR        art, sheets, armatures, particles, fonts, sounds and manifest.json
 //   assetgen --preview DIR    contact sheets and composed scenes (PNG) for the docs
+//   assetgen --web-icons DIR  the web page's home-screen icons
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +12,7 @@
 
 namespace {
 int usage() {
-  std::fprintf(stderr, "usage: assetgen --out DIR | --preview DIR [--skip-sounds]\n");
+  std::fprintf(stderr, "usage: assetgen --out DIR | --preview DIR [--skip-sounds] | --web-icons DIR\n");
   return 2;
 }
 }  // namespace
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     if (a == "--out" && i + 1 < argc) outDir = argv[++i];
     else if (a == "--preview" && i + 1 < argc) previewDir = argv[++i];
     else if (a == "--skip-sounds") sounds = false;
+    else if (a == "--web-icons" && i + 1 < argc) return ag::writeWebIcons(argv[++i]) ? 0 : 1;
     else return usage();
   }
   if (outDir.empty() == previewDir.empty()) return usage();
