@@ -359,8 +359,8 @@ Image storeBackground() {
   const char* rows[6] = {"LEVEL", "2X JUMP", "HP", "MAGNET %", "SHIELD s", "DASH s"};
   const float cur[6] = {88, 110, 131, 154, 173, 195};
   const float nxt[6] = {255, 277, 298, 321, 340, 362};
-  // The names end 12 short of the widest value ("1000", about 30 wide) so the two never meet.
-  const float namesRight = 653, namesLeft = 598;
+  // The names end 7 short of the widest value ("1000", about 32 wide) so the two never meet.
+  const float namesRight = 657, namesLeft = 596;
   // Beside the level row, right of the values, which they would otherwise touch.
   text(img, "NOW", 750, 93, label(14, pal::gold, 2), 0.5f);
   text(img, "NEXT", 750, 260, label(14, pal::gold, 2), 0.5f);
