@@ -7,7 +7,6 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/effects/RenderTexture.h"
 #include "engine/platform/Audio.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBridge.h"
 #include "game/data/HeroConfigData.h"
 #include "game/data/LevelData.h"
@@ -33,13 +32,6 @@ eng::CurrentInstance<LevelLayer> LevelLayer::s_shared;
 
 namespace {
 constexpr int kPauseZ = 100;
-
-// Each background set has a piece of its own; a set without one plays the common level music.
-std::string levelMusicFor(int mapId) {
-    char own[40];
-    std::snprintf(own, sizeof own, "music/bkgMusic2_%d.mp3", mapId);
-    return eng::FileUtils::instance().isFileExist(own) ? std::string(own) : std::string("music/bkgMusic2.mp3");
-}
 }  // namespace
 
 std::string LevelLayer::trackNameFor(int mode, int currentLevel, int challengeBig, int challengeSmall) {
@@ -84,7 +76,7 @@ std::optional<eng::Vec2> runningLevelJumpPoint() {
 LevelLayer::LevelLayer() {
     s_shared.set(this);
     if (SettingData::sharedSettingData()->musicEnabled)
-        eng::Audio::instance().playBackgroundMusic(levelMusicFor(gMapId), true);
+        eng::Audio::instance().playBackgroundMusic("music/bkgMusic2.mp3", true);
 }
 
 bool LevelLayer::init() {

@@ -216,8 +216,7 @@ void genSounds(Out& out) {
           t.note(V(Wave::Noise, 1, 1, 0.03f, 0.25f, 7000), 0, 0.05f, 0, 40 + h);
         }));
   }
-  // Music: a relaxed menu piece in C major, and a driving piece for each level set (the level
-  // plays "bkgMusic2_<set>.mp3", or "bkgMusic2.mp3" for a set without its own).
+  // Music: a relaxed menu piece in C major, and a driving level piece in A minor.
   const std::vector<std::vector<int>> menuA = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
   const std::vector<std::vector<int>> menuB = {{53, 57, 60}, {55, 59, 62}, {52, 55, 59}, {57, 60, 64}};
   mp3("menuLayer.mp3", music(120, {{menuA, 1, false, true}, {menuA, 1}, {menuB, 1}, {menuA, 1}},
@@ -226,16 +225,6 @@ void genSounds(Out& out) {
   const Pcm hills = levelPiece(140, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}},
                                {{53, 57, 60}, {55, 59, 62}, {57, 60, 64}, {52, 56, 59}}, aMinor, 8);
   mp3("bkgMusic2.mp3", hills);
-  mp3("bkgMusic2_0.mp3", hills);
-  mp3("bkgMusic2_1.mp3", levelPiece(128, {{50, 53, 57}, {46, 50, 53}, {53, 57, 60}, {48, 52, 55}},
-                                    {{46, 50, 53}, {48, 52, 55}, {50, 53, 57}, {45, 49, 52}},
-                                    {50, 53, 55, 57, 60, 62, 65, 67}, 9));
-  mp3("bkgMusic2_2.mp3", levelPiece(132, {{52, 55, 59}, {53, 57, 60}, {52, 55, 59}, {50, 53, 57}},
-                                    {{48, 52, 55}, {50, 53, 57}, {53, 57, 60}, {52, 56, 59}},
-                                    {52, 53, 56, 57, 59, 60, 62, 64}, 10));
-  mp3("bkgMusic2_3.mp3", levelPiece(120, {{47, 50, 54}, {43, 47, 50}, {50, 54, 57}, {45, 49, 52}},
-                                    {{43, 47, 50}, {45, 49, 52}, {47, 50, 54}, {42, 45, 49}},
-                                    {47, 49, 50, 52, 54, 55, 57, 59}, 11));
   // The lottery's prize fanfare is the one Ogg Vorbis file.
   out.bytes("music/gambleEnd.ogg", encodeOgg(fx(1.0f, [](Track& t) {
                                               const int notes[5] = {67, 72, 76, 79, 84};
