@@ -1,9 +1,10 @@
 #pragma once
 // Textures by asset name, loaded once and shared. Asynchronous loads decode on the loader (a
-// WorkRunner: a thread of its own, or slices between frames where there are no threads) and
-// complete on the engine thread, from the director's per-frame poll, on a later frame than
-// the request. In lock-step mode (headless driver, tests) that poll first waits for every earlier
+// WorkRunner: threads of its own, each decoding one image at a time, or slices between frames
+// where there are no threads) and complete on the engine thread, from the director's per-frame
+// poll, on a later frame than the request. In lock-step mode (headless driver, tests) that poll first waits for every earlier
 // request to be decoded, so each request completes exactly on the frame after it was made.
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -93,8 +94,11 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable decoded_;  // engine: a job finished
     std::deque<std::shared_ptr<Job>> queue_;
+    // A level asks for its images together; up to this many decode at once, one a thread.
+    static constexpr unsigned kMaxDecodeThreads = 4;
     // Last: it stops before what its step uses goes.
-    WorkRunner loader_{"texture-loader", [this] { return decodeNext(); }};
+    WorkRunner loader_{"texture-loader", [this] { return decodeNext(); },
+                       std::min(WorkRunner::usableCores(), kMaxDecodeThreads)};
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #if defined(__linux__)
 #include <pthread.h>
+#include <sched.h>
 #endif
 
 #include "engine/core/Director.h"
@@ -17,7 +18,22 @@ std::atomic<WorkRunner::Mode> gDefaultMode{WorkRunner::Mode::Thread};
 void WorkRunner::setDefaultMode(Mode mode) { gDefaultMode = mode; }
 WorkRunner::Mode WorkRunner::defaultMode() { return gDefaultMode; }
 
-WorkRunner::WorkRunner(const char* name, std::function<bool()> step) : name_(name), step_(std::move(step)) {}
+WorkRunner::WorkRunner(const char* name, std::function<bool()> step, unsigned workers)
+    : name_(name), step_(std::move(step)), workers_(workers ? workers : 1) {}
+
+unsigned WorkRunner::usableCores() {
+#if defined(__linux__)
+    // hardware_concurrency() counts the machine's cores, not the ones taskset or a container
+    // leaves to this process.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return unsigned(n);
+    }
+#endif
+    const unsigned n = std::thread::hardware_concurrency();
+    return n ? n : 1;
+}
 
 WorkRunner::~WorkRunner() { stop(); }
 
@@ -29,9 +45,10 @@ void WorkRunner::notify() {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 stop_ = false;
-                pending_ = false;
+                notified_ = 0;
+                unseen_ = 0;
             }
-            thread_ = std::thread([this] { threadMain(); });
+            for (unsigned i = 0; i < workers_; ++i) threads_.emplace_back([this] { threadMain(); });
         } else {
             Director::instance().addFrameHook(this, [this] { runSlices(); });
         }
@@ -39,9 +56,11 @@ void WorkRunner::notify() {
     if (mode_ == Mode::Thread) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            pending_ = true;
+            ++notified_;
+            // Every thread looks, so the work spreads over all of them.
+            unseen_ = workers_;
         }
-        wake_.notify_one();
+        wake_.notify_all();
     }
     // Slices look for work on every frame anyway.
 }
@@ -51,13 +70,17 @@ void WorkRunner::threadMain() {
     pthread_setname_np(pthread_self(), name_);
 #endif
     std::unique_lock<std::mutex> lock(mutex_);
+    unsigned long seen = 0;
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || pending_; });
+        wake_.wait(lock, [&] { return stop_ || notified_ != seen; });
         if (stop_) return;
-        pending_ = false;
-        busy_ = true;
+        // Several notify() calls since this thread last looked count as one look (notify()
+        // resets unseen_ to every thread each time).
+        seen = notified_;
+        --unseen_;
+        ++busy_;
         lock.unlock();
-        // Work notified while a step runs sets pending_ again, so nothing is missed.
+        // Work notified while a step runs makes this thread look again, so nothing is missed.
         bool more = true;
         while (more) {
             more = step_();
@@ -65,8 +88,8 @@ void WorkRunner::threadMain() {
             if (stop_) more = false;
         }
         lock.lock();
-        busy_ = false;
-        if (!pending_) idle_.notify_all();
+        --busy_;
+        if (unseen_ == 0 && busy_ == 0) idle_.notify_all();
     }
 }
 
@@ -85,7 +108,7 @@ void WorkRunner::finish() {
         return;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return stop_ || (!pending_ && !busy_); });
+    idle_.wait(lock, [this] { return stop_ || (unseen_ == 0 && busy_ == 0); });
 }
 
 void WorkRunner::stop() {
@@ -101,7 +124,8 @@ void WorkRunner::stop() {
     }
     wake_.notify_all();
     idle_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
 }
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace eng {
 
@@ -23,8 +24,9 @@ public:
     static constexpr std::chrono::microseconds kSliceBudget{4000};
 
     // `step` does one piece of work and returns false when it found nothing to do. In Thread
-    // mode it runs on the runner's thread, so whatever it shares is guarded by its owner.
-    WorkRunner(const char* name, std::function<bool()> step);
+    // mode it runs on the runner's threads (`workers` of them, at once when there are several),
+    // so whatever it shares is guarded by its owner. Slices ignore `workers`.
+    WorkRunner(const char* name, std::function<bool()> step, unsigned workers = 1);
     ~WorkRunner();
     WorkRunner(const WorkRunner&) = delete;
     WorkRunner& operator=(const WorkRunner&) = delete;
@@ -38,6 +40,9 @@ public:
     // undone. The next notify() starts it again, in the mode in force then.
     void stop();
     bool running() const { return started_; }
+    unsigned workers() const { return workers_; }
+    // The cores this process may run on (its affinity mask), at least 1.
+    static unsigned usableCores();
     Mode mode() const { return mode_; }
 
 private:
@@ -50,12 +55,14 @@ private:
     bool started_ = false;  // engine thread only
 
     std::mutex mutex_;
-    std::condition_variable wake_;  // thread: work or stop
-    std::condition_variable idle_;  // finish(): the thread found no work
-    bool pending_ = false;
-    bool busy_ = false;
+    unsigned workers_;
+    std::condition_variable wake_;  // threads: work or stop
+    std::condition_variable idle_;  // finish(): every thread found no work
+    unsigned long notified_ = 0;    // notify() calls; each thread remembers the last it took
+    unsigned unseen_ = 0;           // threads that have not taken the latest notify() yet
+    unsigned busy_ = 0;             // threads running steps
     bool stop_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace eng

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "engine/core/Director.h"
@@ -93,6 +96,54 @@ TEST(WorkRunner, StopEndsTheThreadAfterItsCurrentStep) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(work.done, atStop);
     EXPECT_FALSE(runner.running());
+}
+
+TEST(WorkRunner, SeveralThreadsWorkAtOnceAndFinishWaitsForAllOfThem) {
+    Director::instance().reset();
+    ModeGuard thread(WorkRunner::Mode::Thread);
+    constexpr int kWorkers = 4;
+    // Each of the first kWorkers pieces waits until that many steps are under way together, so
+    // one thread taking every piece shows as a step that gave up waiting.
+    std::mutex m;
+    std::condition_variable cv;
+    int left = 0, inStep = 0, mostAtOnce = 0, done = 0, taken = 0;
+    auto step = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (left == 0) return false;
+        --left;
+        const bool meet = taken++ < kWorkers;
+        mostAtOnce = std::max(mostAtOnce, ++inStep);
+        cv.notify_all();
+        if (meet) cv.wait_for(lock, std::chrono::seconds(5), [&] { return mostAtOnce >= kWorkers; });
+        --inStep;
+        ++done;
+        return true;
+    };
+    WorkRunner runner("workers", step, kWorkers);
+    EXPECT_EQ(runner.workers(), unsigned(kWorkers));
+    {
+        std::lock_guard<std::mutex> lock(m);
+        left = 12;
+    }
+    runner.notify();
+    runner.finish();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        EXPECT_EQ(done, 12);
+        EXPECT_EQ(mostAtOnce, kWorkers);
+    }
+    // Work notified in a burst, some while the threads still run: none is left undone.
+    for (int i = 0; i < 20; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            ++left;
+        }
+        runner.notify();
+    }
+    runner.finish();
+    std::lock_guard<std::mutex> lock(m);
+    EXPECT_EQ(done, 32);
+    EXPECT_EQ(left, 0);
 }
 
 }  // namespace
