@@ -134,6 +134,21 @@ test('a browser that refuses storage plays on and says progress will not be kept
   await context.close();
 });
 
+test('only a page asked for English fetches the English art, and then draws it', async () => {
+  for (const english of [false, true]) {
+    const { context, page, errors } = await phone();
+    const fetched = [];
+    page.on('request', (r) => fetched.push(new URL(r.url()).pathname));
+    await open(page, server.url + (english ? '?language=english' : ''));
+    const d = await until(page, 'the main menu', (s) => s.top === 'MainMenu');
+    assert.equal(fetched.some((p) => p.endsWith('/english.data')), english, fetched.join(' '));
+    assert.equal(d.images.some((i) => i.startsWith('english/')), english, d.images.join(' '));
+    if (english) assert.equal(await page.locator('#turn-text').textContent(), 'Turn your phone sideways to play.');
+    noErrors(errors);
+    await context.close();
+  }
+});
+
 test('a second visit starts from the cache with no network', async () => {
   const { context, page, errors } = await phone();
   await open(page, server.url);
