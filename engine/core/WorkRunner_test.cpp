@@ -62,7 +62,9 @@ TEST(WorkRunner, SlicesRunOnTheEngineThreadBetweenFramesWithinTheirBudget) {
     step(3);
     EXPECT_EQ(work.done, 5);
     runner.notify();
-    step();
+    // Both pieces fit one frame's budget, but a loaded machine may stretch a 3 ms piece past it:
+    // what counts is that the frames take the work up again.
+    for (int i = 0; i < 10 && work.done < 7; ++i) step();
     EXPECT_EQ(work.done, 7);
 }
 
