@@ -48,11 +48,11 @@ uint32_t crc32(std::string_view data) {
 
 std::string sealChecksum(std::string text, std::string_view at) {
     const size_t pos = text.rfind(at);
-    if (pos == std::string::npos || text.compare(pos + at.size(), kChecksumPlaceholder.size(), kChecksumPlaceholder) != 0) {
-        logError("sealChecksum: the text has no checksum placeholder; written without one");
+    if (pos == std::string::npos || text.compare(pos + at.size(), kChecksumBlank.size(), kChecksumBlank) != 0) {
+        logError("sealChecksum: the text has no blank checksum to fill; written without one");
         return text;
     }
-    text.replace(pos + at.size(), kChecksumPlaceholder.size(), hex8(crc32(text)));
+    text.replace(pos + at.size(), kChecksumBlank.size(), hex8(crc32(text)));
     return text;
 }
 
@@ -60,12 +60,12 @@ ChecksumState checksumState(std::string_view text, std::string_view at) {
     const size_t pos = text.rfind(at);
     if (pos == std::string_view::npos) return ChecksumState::Absent;
     const size_t digits = pos + at.size();
-    if (text.size() < digits + kChecksumPlaceholder.size()) return ChecksumState::Bad;
-    const std::string_view written = text.substr(digits, kChecksumPlaceholder.size());
+    if (text.size() < digits + kChecksumBlank.size()) return ChecksumState::Bad;
+    const std::string_view written = text.substr(digits, kChecksumBlank.size());
     for (char c : written)
         if (!isHex(c)) return ChecksumState::Bad;
     std::string blanked(text);
-    blanked.replace(digits, kChecksumPlaceholder.size(), kChecksumPlaceholder);
+    blanked.replace(digits, kChecksumBlank.size(), kChecksumBlank);
     return hex8(crc32(blanked)) == written ? ChecksumState::Good : ChecksumState::Bad;
 }
 

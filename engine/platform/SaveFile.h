@@ -16,12 +16,12 @@ uint32_t crc32(std::string_view data);
 
 // What a writer puts where the checksum's eight hex digits go, and what precedes them in the
 // two formats the saves use (an XML attribute, a JSON string entry).
-inline constexpr std::string_view kChecksumPlaceholder = "00000000";
+inline constexpr std::string_view kChecksumBlank = "00000000";
 inline constexpr std::string_view kXmlChecksumAt = " checksum=\"";
 inline constexpr std::string_view kJsonChecksumAt = "\"checksum\": \"";
 
-// The text with the placeholder after the last `at` replaced by the CRC-32 of the whole text as
-// written (placeholder in place). Unchanged (logged) when the text has no placeholder there.
+// The text with the blank checksum after the last `at` replaced by the CRC-32 of the whole text as
+// written (the blank in place). Unchanged (logged) when the text has no blank there.
 std::string sealChecksum(std::string text, std::string_view at);
 
 enum class ChecksumState { Absent, Good, Bad };

@@ -14,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kXml = std::string("<?xml version=\"1.0\" ?>\n<r diamondTotal=\"38\" url=\"a checksum=&quot;1\" checksum=\"") +
-                         std::string(eng::kChecksumPlaceholder) + "\" />\n";
-const std::string kJson = std::string("{\n  \"checksum\": \"") + std::string(eng::kChecksumPlaceholder) + "\",\n  \"draws\": 38\n}\n";
+                         std::string(eng::kChecksumBlank) + "\" />\n";
+const std::string kJson = std::string("{\n  \"checksum\": \"") + std::string(eng::kChecksumBlank) + "\",\n  \"draws\": 38\n}\n";
 
 TEST(SaveChecksum, EveryOneBitFlipIsCaughtOrLeavesTheContentAlone) {
     EXPECT_EQ(eng::crc32("123456789"), 0xCBF43926u);  // the standard check value
@@ -54,7 +54,7 @@ protected:
         return ss.str();
     }
     static std::string sealed(const std::string& body) {
-        return eng::sealChecksum(body + " checksum=\"" + std::string(eng::kChecksumPlaceholder) + "\"", eng::kXmlChecksumAt);
+        return eng::sealChecksum(body + " checksum=\"" + std::string(eng::kChecksumBlank) + "\"", eng::kXmlChecksumAt);
     }
     // A text parses when it starts as a document of this kind does.
     eng::SaveFormat format_{"Test", eng::kXmlChecksumAt, [](std::string_view t) { return t.rfind("<r", 0) == 0; }};

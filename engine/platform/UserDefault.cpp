@@ -126,7 +126,7 @@ void UserDefault::flush() {
         std::visit([&doc, &key](auto v) { doc[key] = v; }, entry.second);
     }
     // Keys come from the game's code, but a key that is not UTF-8 must not make dump() throw.
-    doc[kChecksumKey] = std::string(kChecksumPlaceholder);
+    doc[kChecksumKey] = std::string(kChecksumBlank);
     const std::string text =
         sealChecksum(doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", kJsonChecksumAt);
     if (!writeSaveFile(settingsPath(), text, saveFormat())) {

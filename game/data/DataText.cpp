@@ -62,6 +62,6 @@ std::string printXml(const TiXmlDocument& doc) {
 }
 
 std::string printSaveXml(TiXmlDocument& doc) {
-    if (TiXmlElement* root = doc.RootElement()) root->SetAttribute("checksum", std::string(eng::kChecksumPlaceholder));
+    if (TiXmlElement* root = doc.RootElement()) root->SetAttribute("checksum", std::string(eng::kChecksumBlank));
     return eng::sealChecksum(printXml(doc), eng::kXmlChecksumAt);
 }
