@@ -387,4 +387,11 @@ TEST_F(LevelRuntime, BackgroundOutsideALevelOnlyPausesTheMusic) {
     app.applicationWillEnterForeground();
 }
 
+TEST_F(LevelRuntime, ALevelPlaysTheOneLevelMusicWhateverItsBackground) {
+    HeroConfigData::sharedHeroConfigData()->currentLevel = 5;
+    ASSERT_NE(startFromStore(), nullptr);
+    EXPECT_NE(gMapId, 0);
+    EXPECT_EQ(eng::Audio::instance().currentMusic(), "music/bkgMusic2.mp3");
+}
+
 }  // namespace
