@@ -554,36 +554,59 @@ void Player::planJumps(const View& v, std::vector<Touch>& out) {
     }
 
     const bool unhurt = h.unhurtable;
+    // Where each mover is at each step of the horizon, and which movers come near the hero's
+    // column there at all: the hero keeps its column whatever the plan, so a gap across alone
+    // (with a point to spare for rounding) rules a meeting out for every plan at once. The plans
+    // then look only at these, in the same order, and decide nothing differently.
+    constexpr int kSteps = kHorizon / kStep + 1;
+    std::vector<Vec2> atStep(size_t(kSteps) * movers.size());
+    std::vector<std::vector<int>> near(kSteps);
+    for (int k = 0; k < kSteps; ++k) {
+        const float t = float(k * kStep) / 60.f;
+        for (size_t i = 0; i < movers.size(); ++i) {
+            const Mover& m = movers[i];
+            const Vec2 at = m.pos + m.vel * t;
+            atStep[size_t(k) * movers.size() + i] = at;
+            bool close = false;
+            if (m.pickup) {
+                for (const Circle& c : m.circles)
+                    close |= std::fabs(at.x + c.offset.x - h.pos.x) <= kPickReach + c.radius - 1;
+            } else if (!unhurt) {
+                for (const Circle& c : m.circles)
+                    for (const Circle& hc : h.circles)
+                        close |= std::fabs(at.x + c.offset.x - (h.pos.x + hc.offset.x)) < c.radius + hc.radius + kMargin + 1;
+            }
+            if (close) near[size_t(k)].push_back(int(i));
+        }
+    }
+    std::vector<char> done(movers.size());
     auto score = [&](std::pair<int, int> p) {
         float s = 0;
         int presses = 0;
         if (p.first >= 0) ++presses;
         if (p.second >= 0) ++presses;
         s -= 0.05f * float(presses);
-        std::vector<char> done(movers.size(), 0);
-        for (int fr = 0; fr <= kHorizon; fr += kStep) {
+        std::fill(done.begin(), done.end(), 0);
+        for (int k = 0; k < kSteps; ++k) {
+            if (near[size_t(k)].empty()) continue;
+            const int fr = k * kStep;
             // In the air, plan.first is the second press.
             const float y = airborne ? f.at(fr, p.first, -1) : f.at(fr, p.first, p.second);
             const Vec2 hero(h.pos.x, y);
-            const float t = float(fr) / 60.f;
-            for (size_t i = 0; i < movers.size(); ++i) {
-                if (done[i]) continue;
-                const Mover& m = movers[i];
-                const Vec2 at = m.pos + m.vel * t;
-                // Most things are far from the hero's column at most moments: a gap across
-                // alone, with a point to spare for rounding, rules a meeting out without the
-                // distance itself, and decides nothing differently.
+            for (int i : near[size_t(k)]) {
+                if (done[size_t(i)]) continue;
+                const Mover& m = movers[size_t(i)];
+                const Vec2 at = atStep[size_t(k) * movers.size() + size_t(i)];
                 if (m.pickup) {
                     for (const Circle& c : m.circles)
                         if (std::fabs(at.x + c.offset.x - hero.x) <= kPickReach + c.radius - 1 &&
                             (at + c.offset).distance(hero) <= kPickReach + c.radius - 2) {
                             s += m.value;
-                            done[i] = 1;
+                            done[size_t(i)] = 1;
                             break;
                         }
                     continue;
                 }
-                if (unhurt) continue;
                 bool hit = false;
                 for (const Circle& c : m.circles) {
                     for (const Circle& hc : h.circles)
@@ -594,7 +617,7 @@ void Player::planJumps(const View& v, std::vector<Touch>& out) {
                 if (hit) {
                     // A monster that can be cut will likely be gone; one that cannot will not.
                     s -= m.cuttable ? 20.f : 100.f;
-                    done[i] = 1;
+                    done[size_t(i)] = 1;
                 }
             }
         }
