@@ -1,6 +1,8 @@
 #include "host/UiDump.h"
 
 #include <set>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/content/LabelBMFont.h"
 #include "engine/content/LabelTTF.h"
@@ -14,27 +16,51 @@ namespace host {
 
 namespace {
 
+// What a node is to the walk below. The answer depends on the node's type alone, and the type
+// tests are most of the cost of walking a level's hundreds of sprites every frame, so each type
+// is tested once and the rest cost a table look-up.
+struct UiKinds {
+    bool menu = false, item = false, layer = false, widget = false;
+};
+
+const UiKinds& kindsOf(const eng::Node* node) {
+    // Keyed by the type's record, not its name: hashing names costs what the tests do. A type
+    // with two records (one per shared library) only takes two entries.
+    thread_local std::unordered_map<const std::type_info*, UiKinds> known;
+    const std::type_info* type = &typeid(*node);
+    auto it = known.find(type);
+    if (it == known.end())
+        it = known.emplace(type, UiKinds{dynamic_cast<const eng::Menu*>(node) != nullptr,
+                                         dynamic_cast<const eng::MenuItem*>(node) != nullptr,
+                                         dynamic_cast<const eng::UILayer*>(node) != nullptr,
+                                         dynamic_cast<const eng::UIWidget*>(node) != nullptr})
+                 .first;
+    return it->second;
+}
+
 // `menuOn`: no menu above the node is disabled. An item of a disabled menu counts as disabled,
 // as a button that ignores touches does, since a tap on it does nothing.
-void walk(const eng::Node* node, std::vector<UiEntry>& out, bool menuOn = true) {
+void walk(const eng::Node* node, const UiKinds& kinds, std::vector<UiEntry>& out, bool menuOn = true) {
     if (!node->isVisible()) return;
-    if (auto* menu = dynamic_cast<const eng::Menu*>(node)) menuOn = menuOn && menu->isEnabled();
-    if (auto* item = dynamic_cast<const eng::MenuItem*>(node)) {
+    if (kinds.menu) menuOn = menuOn && dynamic_cast<const eng::Menu*>(node)->isEnabled();
+    if (kinds.item) {
+        const auto* item = dynamic_cast<const eng::MenuItem*>(node);
         // A toggle's sub-items are its own business: one entry per item the menu handles.
         const eng::Node* parent = item->getParent();
         eng::Rect r = parent ? parent->nodeToWorldTransform().applyRect(item->rect()) : item->rect();
         out.push_back({item->getTag(), std::string(), item->getNormalImageName(), menuOn && item->isEnabled(), r});
         return;
     }
-    if (auto* ui = dynamic_cast<const eng::UILayer*>(node)) {
+    if (kinds.layer) {
         // The layer knows which of its buttons are shown; a button that ignores touches counts
         // as disabled, since a tap on it does nothing.
-        for (const eng::UIButtonInfo& b : ui->shownButtons())
+        for (const eng::UIButtonInfo& b : dynamic_cast<const eng::UILayer*>(node)->shownButtons())
             out.push_back({b.tag, b.name, b.normalImage, b.enabled && b.touchEnabled, b.rect});
     }
     for (const eng::Node* c : node->getChildren()) {
-        if (dynamic_cast<const eng::UIWidget*>(c)) continue;  // reported by their layer
-        walk(c, out, menuOn);
+        const UiKinds& childKinds = kindsOf(c);
+        if (childKinds.widget) continue;  // reported by their layer
+        walk(c, childKinds, out, menuOn);
     }
 }
 
@@ -56,7 +82,8 @@ void eachShownNode(const eng::Node* node, const Visit& visit) {
 std::vector<UiEntry> collectUiEntries(const eng::Scene* scene) {
     std::vector<UiEntry> out;
     if (!scene) return out;
-    walk(shownScene(scene), out);
+    const eng::Scene* shown = shownScene(scene);
+    walk(shown, kindsOf(shown), out);
     return out;
 }
 
