@@ -72,9 +72,9 @@ View lookAtGame() {
     auto& director = eng::Director::instance();
     v.time = director.getTotalTime();
     const auto& stack = director.sceneStack();
-    const eng::Node* screen = screenOf(stack.empty() ? nullptr : stack.back());
-    if (const auto* d = nodeCast<eng::Describable>(screen)) v.screen = d->describeName();
-    if (const auto* select = nodeCast<LevelSelectBase>(screen)) v.centredCard = select->carousel().selected();
+    const Screen screen = describedScreenOf(stack.empty() ? nullptr : stack.back());
+    if (screen.described) v.screen = screen.described->describeName();
+    if (const auto* select = nodeCast<LevelSelectBase>(screen.node)) v.centredCard = select->carousel().selected();
     for (UiEntry& e : collectUiEntries(director.getRunningScene()))
         v.buttons.push_back({e.tag, std::move(e.image), e.rect, e.enabled});
     const HeroConfigData* profile = HeroConfigData::s_sharedHeroConfigData.peek();

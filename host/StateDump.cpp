@@ -75,14 +75,16 @@ nlohmann::ordered_json overlaysOf(const eng::Scene* scene) {
 
 void setDumpedPlayer(const autoplay::Player* player) { s_player = player; }
 
-const eng::Node* screenOf(const eng::Scene* scene) {
-    if (!scene) return nullptr;
+Screen describedScreenOf(const eng::Scene* scene) {
+    if (!scene) return {};
     if (auto* fade = nodeCast<eng::TransitionFade>(scene); fade && fade->getInScene())
         scene = fade->getInScene();
     for (const eng::Node* c : scene->getChildren())
-        if (describedLayer(c)) return c;
-    return nullptr;
+        if (const eng::Describable* d = describedLayer(c)) return {c, d};
+    return {};
 }
+
+const eng::Node* screenOf(const eng::Scene* scene) { return describedScreenOf(scene).node; }
 
 nlohmann::ordered_json collectState() {
     auto& director = eng::Director::instance();
