@@ -37,9 +37,13 @@ std::string TextureCache::keyFor(const std::string& name) {
     return FileUtils::instance().fullPathForFilename(name);
 }
 
-Texture2D* TextureCache::insert(const std::string& key, const std::string& name, const DecodedImage& image) {
+Texture2D* TextureCache::makeTexture(const std::string& name, const DecodedImage& image) {
     auto handle = Director::instance().getRenderDevice().createTexture(image);
-    Texture2D* t = Texture2D::create(image.width, image.height, std::move(handle), name);
+    return Texture2D::create(image.width, image.height, std::move(handle), name);
+}
+
+Texture2D* TextureCache::insert(const std::string& key, const std::string& name, const DecodedImage& image) {
+    Texture2D* t = makeTexture(name, image);
     textures_[key] = Entry{name, t};
     return t;
 }
@@ -83,24 +87,60 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback done) {
     loader_.notify();
 }
 
+namespace {
+// Under the cache's mutex.
+template <class J>
+bool awaitsUpload(const J& j) {
+    return j->decoded && !j->texture && j->image.ok();
+}
+template <class J>
+bool isReady(const J& j) {
+    return j->fullPath.empty() || j->decoded;
+}
+}  // namespace
+
+bool TextureCache::uploadDecoded(unsigned long now) {
+    std::vector<std::shared_ptr<Job>> fresh;
+    bool dueReady = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& j : pending_) {
+            if (awaitsUpload(j)) fresh.push_back(j);
+            if (j->frame < now && !isReady(j)) dueReady = false;
+        }
+    }
+    // Outside the lock: making a texture copies its pixels to the device, the longest part of
+    // a completion, while the loader's threads decode the next images.
+    for (auto& j : fresh) {
+        j->texture = makeTexture(j->name, j->image);
+        j->image = DecodedImage();  // the device has the pixels now
+    }
+    return dueReady;
+}
+
 void TextureCache::pollAsync() {
     if (pending_.empty()) return;
     const unsigned long now = Director::instance().getTotalFrames();
-    std::vector<std::shared_ptr<Job>> due;
-    // Without a thread the work is done here; with one this waits for it to go idle.
-    if (lockStep_) loader_.finish();
-    {
+    // Slices decode here, on the engine thread: in lock-step all of the due work at once.
+    if (lockStep_ && loader_.mode() == WorkRunner::Mode::Slices) loader_.finish();
+    // Lock-step waits for the due jobs; each image decoded meanwhile becomes a texture at once,
+    // so uploading overlaps the decoding of the rest instead of following it.
+    while (!uploadDecoded(now) && lockStep_) {
         std::unique_lock<std::mutex> lock(mutex_);
-        auto isDue = [now](const std::shared_ptr<Job>& j) { return j->frame < now; };
-        auto ready = [](const std::shared_ptr<Job>& j) { return j->fullPath.empty() || j->decoded; };
-        if (lockStep_) {
-            decoded_.wait(lock, [&] {
-                return std::all_of(pending_.begin(), pending_.end(),
-                                   [&](const auto& j) { return !isDue(j) || ready(j); });
-            });
-        }
+        decoded_.wait(lock, [&] {
+            bool dueReady = true;
+            for (const auto& j : pending_) {
+                if (awaitsUpload(j)) return true;
+                if (j->frame < now && !isReady(j)) dueReady = false;
+            }
+            return dueReady;
+        });
+    }
+    std::vector<std::shared_ptr<Job>> due;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
         for (auto it = pending_.begin(); it != pending_.end();) {
-            if (isDue(*it) && ready(*it)) {
+            if ((*it)->frame < now && isReady(*it)) {
                 due.push_back(std::move(*it));
                 it = pending_.erase(it);
             } else {
@@ -114,10 +154,17 @@ void TextureCache::pollAsync() {
         const std::string key = keyFor(job->name);
         if (!key.empty()) {
             auto it = textures_.find(key);
-            if (it != textures_.end()) tex = it->second.texture.get();
-            else if (job->image.ok()) tex = insert(key, job->name, job->image);
+            if (it != textures_.end()) {
+                tex = it->second.texture.get();
+            } else if (job->texture) {
+                textures_[key] = Entry{job->name, job->texture};
+                tex = job->texture.get();
+            } else if (job->image.ok()) {
+                tex = insert(key, job->name, job->image);
+            }
         }
         job->image = DecodedImage();
+        job->texture = nullptr;
         if (!tex) logError("TextureCache: cannot load image \"%s\" (asynchronous)", job->name.c_str());
         if (job->done) job->done(tex);
     }

@@ -75,11 +75,18 @@ private:
         // Under mutex_ once queued:
         bool decoded = false;
         DecodedImage image;
+        // Engine thread: the texture made from `image` as soon as it was decoded, before the
+        // job is due; the cache takes it when the job completes.
+        RefPtr<Texture2D> texture;
     };
 
     // Cache key of a name: its full path ("" when the name cannot be resolved).
     static std::string keyFor(const std::string& name);
     Texture2D* insert(const std::string& key, const std::string& name, const DecodedImage& image);
+    Texture2D* makeTexture(const std::string& name, const DecodedImage& image);
+    // Makes textures of the decoded jobs that have none yet (their pixels are freed); true if
+    // every due job is then ready to complete.
+    bool uploadDecoded(unsigned long now);
     // The loader's step: decodes the oldest queued job; false when none is queued.
     bool decodeNext();
 

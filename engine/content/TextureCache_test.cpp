@@ -173,6 +173,32 @@ TEST_F(TextureCacheTest, ShutdownDropsUndeliveredRequestsAndRestarts) {
     EXPECT_EQ(calls, 1);
 }
 
+// A poll makes the texture of any image already decoded, due or not, but completes only due
+// requests; a texture the cache got meanwhile by name is the one the completion hands over.
+TEST_F(TextureCacheTest, EarlyTexturesWaitForTheirFrameAndGiveWayToTheCachedOne) {
+    TextureCache& tc = TextureCache::instance();
+    for (bool lockStep : {true, false}) {
+        tc.setLockStep(lockStep);
+        tc.removeAllTextures();
+        int calls = 0;
+        Texture2D* got = nullptr;
+        tc.addImageAsync("small.png", [&](Texture2D* t) {
+            ++calls;
+            got = t;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // decoded by now, as a rule
+        tc.pollAsync();  // the request's own frame: not due
+        EXPECT_EQ(calls, 0) << lockStep;
+        Texture2D* cached = tc.addImage("small.png");
+        ASSERT_NE(cached, nullptr);
+        for (int f = 0; f < 200 && calls == 0; ++f) step();
+        EXPECT_EQ(calls, 1) << lockStep;
+        EXPECT_EQ(got, cached) << lockStep;
+        EXPECT_EQ(tc.textureForKey("small.png"), cached) << lockStep;
+        EXPECT_EQ(tc.textureCount(), 1u) << lockStep;
+    }
+}
+
 // Without threads (the web build) the loader decodes between frames on the engine thread: the
 // same completions, lock-step or free-running, and no thread is ever started.
 TEST_F(TextureCacheTest, SlicedLoaderDeliversTheSameCompletionsWithoutAThread) {
