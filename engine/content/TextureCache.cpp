@@ -1,6 +1,8 @@
 #include "engine/content/TextureCache.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 
 #include "engine/base/Log.h"
 #include "engine/base/StateReset.h"
@@ -36,6 +38,21 @@ std::string TextureCache::keyFor(const std::string& name) {
     if (name.empty()) return "";
     return FileUtils::instance().fullPathForFilename(name);
 }
+
+namespace {
+
+// Width × height from a PNG file's header (its first 24 bytes); 0 for anything else.
+uint64_t pngPixels(const std::string& fullPath) {
+    std::ifstream f(fullPath, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!f.read(reinterpret_cast<char*>(h), sizeof h)) return 0;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return 0;
+    auto be32 = [&](int o) { return uint32_t(h[o]) << 24 | uint32_t(h[o + 1]) << 16 | uint32_t(h[o + 2]) << 8 | h[o + 3]; };
+    return uint64_t(be32(16)) * be32(20);
+}
+
+}  // namespace
 
 Texture2D* TextureCache::makeTexture(const std::string& name, const DecodedImage& image) {
     auto handle = Director::instance().getRenderDevice().createTexture(image);
@@ -80,11 +97,25 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback done) {
     if (key.empty() || textures_.count(key) || !FileUtils::instance().isFileExist(name)) return;
     job->fullPath = key;
     job->device = &Director::instance().getRenderDevice();
+    job->pixels = pngPixels(key);
     {
+        // Largest first: a level asks for its images together, and the largest decoded last
+        // would keep the others' threads idle while it finishes alone.
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(job);
+        auto at = std::find_if(queue_.begin(), queue_.end(), [&](const auto& q) { return q->pixels < job->pixels; });
+        queue_.insert(at, job);
     }
-    loader_.notify();
+    if (batches_ > 0) held_ = true;
+    else loader_.notify();
+}
+
+TextureCache::Batch::Batch() { ++TextureCache::instance().batches_; }
+
+TextureCache::Batch::~Batch() {
+    TextureCache& c = TextureCache::instance();
+    if (--c.batches_ > 0 || !c.held_) return;
+    c.held_ = false;
+    c.loader_.notify();
 }
 
 namespace {
@@ -121,6 +152,10 @@ bool TextureCache::uploadDecoded(unsigned long now) {
 void TextureCache::pollAsync() {
     if (pending_.empty()) return;
     const unsigned long now = Director::instance().getTotalFrames();
+    if (held_) {  // a batch still open at a poll: waiting on it would wait for ever
+        held_ = false;
+        loader_.notify();
+    }
     // Slices decode here, on the engine thread: in lock-step all of the due work at once.
     if (lockStep_ && loader_.mode() == WorkRunner::Mode::Slices) loader_.finish();
     // Lock-step waits for the due jobs; each image decoded meanwhile becomes a texture at once,
@@ -194,6 +229,7 @@ void TextureCache::shutdown() {
     }
     loader_.stop();
     pending_.clear();
+    held_ = false;
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& name) const {

@@ -199,6 +199,35 @@ TEST_F(TextureCacheTest, EarlyTexturesWaitForTheirFrameAndGiveWayToTheCachedOne)
     }
 }
 
+// A batch holds its requests back until it ends, then they complete as any others do; a poll
+// while one is still open does not wait for ever.
+TEST_F(TextureCacheTest, BatchedRequestsCompleteOnTheNextFrame) {
+    TextureCache& tc = TextureCache::instance();
+    const char* files[] = {"small.png", "sheet.png", "nope.png", "wide.png"};
+    std::vector<Texture2D*> got(std::size(files), nullptr);
+    std::vector<int> calls(std::size(files), 0);
+    {
+        TextureCache::Batch together;
+        for (size_t i = 0; i < std::size(files); ++i)
+            tc.addImageAsync(files[i], [&, i](Texture2D* t) {
+                ++calls[i];
+                got[i] = t;
+            });
+        tc.pollAsync();  // their own frame: nothing due yet
+    }
+    step();
+    for (size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(calls[i], 1) << files[i];
+    ASSERT_NE(got[1], nullptr);
+    EXPECT_EQ(got[1]->getPixelsWide(), 64);
+    EXPECT_EQ(got[2], nullptr);
+    {
+        TextureCache::Batch open;
+        tc.addImageAsync("digits.png", [&](Texture2D* t) { got[0] = t; });
+        step();  // due, while the batch still holds it
+        EXPECT_NE(got[0], nullptr);
+    }
+}
+
 // Without threads (the web build) the loader decodes between frames on the engine thread: the
 // same completions, lock-step or free-running, and no thread is ever started.
 TEST_F(TextureCacheTest, SlicedLoaderDeliversTheSameCompletionsWithoutAThread) {

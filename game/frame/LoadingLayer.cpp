@@ -148,6 +148,7 @@ void LoadingLayer::loadImage() {
     s_lastImages = images_;
     loaded_ = 0;
     std::weak_ptr<LoadingLayer*> alive = alive_;
+    eng::TextureCache::Batch together;
     for (const std::string& name : images_) {
         eng::TextureCache::instance().addImageAsync(name, [alive](eng::Texture2D* t) {
             if (auto self = alive.lock()) (*self)->loadImageCallBack(t);
