@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 #include "engine/base/Log.h"
 #include "engine/base/StateReset.h"
@@ -43,9 +42,9 @@ namespace {
 
 // Width × height from a PNG file's header (its first 24 bytes); 0 for anything else.
 uint64_t pngPixels(const std::string& fullPath) {
-    std::ifstream f(fullPath, std::ios::binary);
-    unsigned char h[24] = {};
-    if (!f.read(reinterpret_cast<char*>(h), sizeof h)) return 0;
+    const std::string start = FileUtils::instance().fileStartAtPath(fullPath, 24);
+    if (start.size() < 24) return 0;
+    const auto* h = reinterpret_cast<const unsigned char*>(start.data());
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return 0;
     auto be32 = [&](int o) { return uint32_t(h[o]) << 24 | uint32_t(h[o + 1]) << 16 | uint32_t(h[o + 2]) << 8 | h[o + 3]; };
