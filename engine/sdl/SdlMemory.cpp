@@ -103,6 +103,12 @@ size_t mappedBlocks() {
     return blocks().size();
 }
 
+void adviseHugePages(void* block, size_t size) {
+    const uintptr_t begin = (uintptr_t(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (uintptr_t(block) + size) & ~(kHugePage - 1);
+    if (block && end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 #else
 
 void* allocate(size_t size) { return std::malloc(size); }
@@ -110,6 +116,7 @@ void* allocateZeroed(size_t count, size_t size) { return std::calloc(count, size
 void* reallocate(void* block, size_t size) { return std::realloc(block, size); }
 void release(void* block) { std::free(block); }
 size_t mappedBlocks() { return 0; }
+void adviseHugePages(void*, size_t) {}
 
 #endif
 

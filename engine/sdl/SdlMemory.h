@@ -18,6 +18,9 @@ void* allocate(size_t size);
 void* allocateZeroed(size_t count, size_t size);
 void* reallocate(void* block, size_t size);
 void release(void* block);
+// Asks for huge pages over the whole 2 MiB pages inside a block not touched yet (a vector's
+// reserved capacity): a hint, ignored where there are none.
+void adviseHugePages(void* block, size_t size);
 // Blocks of this size and more are mapped on their own.
 constexpr size_t kOwnMappingFrom = size_t(1) << 20;
 // Blocks mapped now.
