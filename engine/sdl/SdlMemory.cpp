@@ -8,15 +8,26 @@
 
 #include <SDL.h>
 
-#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+// Sanitizer builds keep every block with malloc, where the sanitizer watches its bounds.
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #define KWAFE_OWN_MAPPINGS 1
 #endif
 
+
 namespace eng {
 namespace sdl_memory {
+
+bool ownsLargeBlocks() {
+#if defined(KWAFE_OWN_MAPPINGS)
+    return true;
+#else
+    return false;
+#endif
+}
 
 #if defined(KWAFE_OWN_MAPPINGS)
 namespace {

@@ -76,9 +76,9 @@ TEST(SdlMemory, SdlSurfacesUseTheMappings) {
     const size_t base = mappedBlocks();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1024, 512, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(s, nullptr);
-#if defined(__GLIBC__)
-    EXPECT_EQ(mappedBlocks(), base + 1);
-#endif
+    if (ownsLargeBlocks()) {
+        EXPECT_EQ(mappedBlocks(), base + 1);
+    }
     std::memset(s->pixels, 0x5a, size_t(s->pitch) * size_t(s->h));
     SDL_FreeSurface(s);
     EXPECT_EQ(mappedBlocks(), base);
