@@ -489,6 +489,7 @@ void SdlRenderDevice::flush() {
 void SdlRenderDevice::submitPending(SDL_Texture* tex, int mode, bool additive) {
     if (tex) SDL_SetTextureBlendMode(tex, SDL_BlendMode(mode));
     else SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(mode));
+    if (tex && software_) fitCopiesToSource(tex);
     if (!tex && additive && software_) {
         // SDL's software renderer turns untextured rectangle pairs into fills that ignore additive
         // blending; triangles given by indices that share none are never paired. One call for
@@ -541,18 +542,63 @@ bool isEmittedQuad(const Vertex* v, size_t left) {
     return left >= 6 && std::memcmp(&v[1], &v[3], sizeof(Vertex)) == 0 && std::memcmp(&v[2], &v[5], sizeof(Vertex)) == 0;
 }
 
+// The source rectangle SDL copies for an unmirrored axis-aligned quad (see copiesOpaqueTexels),
+// false for any other quad.
+bool copiedSource(const Vertex* v, int texW, int texH, SDL_Rect& src) {
+    const Vec2 bl = v[0].pos, br = v[1].pos, tl = v[2].pos, tr = v[4].pos;
+    if (!(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y && tl.x < br.x && tl.y < br.y)) return false;
+    src.x = int(v[2].uv.x * float(texW));
+    src.y = int(v[2].uv.y * float(texH));
+    src.w = int(v[1].uv.x * float(texW) - float(src.x));
+    src.h = int(v[1].uv.y * float(texH) - float(src.y));
+    return true;
+}
+
 bool copiesOpaqueTexels(const Vertex* v, int texW, int texH, const OpaqueRuns& opaque) {
     const Color4B white{255, 255, 255, 255};
     for (const Vertex* c : {&v[0], &v[1], &v[2], &v[4]})
         if (std::memcmp(&c->color, &white, sizeof white) != 0) return false;
-    const Vec2 bl = v[0].pos, br = v[1].pos, tl = v[2].pos, tr = v[4].pos;
-    if (!(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y && tl.x < br.x && tl.y < br.y)) return false;
-    const int sx = int(v[2].uv.x * float(texW)), sy = int(v[2].uv.y * float(texH));
-    const int sw = int(v[1].uv.x * float(texW) - float(sx)), sh = int(v[1].uv.y * float(texH) - float(sy));
-    return int(br.x - tl.x) == sw && int(br.y - tl.y) == sh && opaque.covers(sx, sy, sw, sh);
+    SDL_Rect s;
+    if (!copiedSource(v, texW, texH, s)) return false;
+    const Vec2 br = v[1].pos, tl = v[2].pos;
+    return int(br.x - tl.x) == s.w && int(br.y - tl.y) == s.h && opaque.covers(s.x, s.y, s.w, s.h);
+}
+
+// The far edge of a copy `size` pixels long from `near` as SDL cuts it to whole pixels: the
+// nearest float to near + size with int(far - near) == size.
+float farEdge(float near, int size) {
+    float x = near + float(size);
+    while (int(x - near) < size) x = std::nextafter(x, HUGE_VALF);
+    while (int(x - near) > size) x = std::nextafter(x, -HUGE_VALF);
+    return x;
 }
 
 }  // namespace
+
+void SdlRenderDevice::fitCopiesToSource(SDL_Texture* tex) {
+    int texW = 0, texH = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH) != 0) return;
+    constexpr float kNoise = 1.0f / 64;
+    for (size_t i = 0; i < pending_.size();) {
+        Vertex* v = pending_.data() + i;
+        if (!isEmittedQuad(v, pending_.size() - i)) {
+            i += 3;
+            continue;
+        }
+        i += 6;
+        SDL_Rect s;
+        if (!copiedSource(v, texW, texH, s)) continue;
+        const Vec2 tl = v[2].pos;
+        Vec2 br = v[1].pos;
+        const float w = br.x - tl.x, h = br.y - tl.y;
+        if (std::fabs(w - float(s.w)) > kNoise || std::fabs(h - float(s.h)) > kNoise) continue;  // really scaled
+        if (int(w) == s.w && int(h) == s.h) continue;
+        br = Vec2(farEdge(tl.x, s.w), farEdge(tl.y, s.h));
+        v[1].pos = v[3].pos = br;  // bottom right
+        v[0].pos.y = br.y;         // bottom left
+        v[4].pos.x = br.x;         // top right
+    }
+}
 
 size_t SdlRenderDevice::opaqueCopyRun(SDL_Texture* tex, size_t first, bool& copies) const {
     int texW = 0, texH = 0;

@@ -149,6 +149,11 @@ private:
     SDL_Texture* makeTexture(const DecodedImage& image, OpaqueRuns* opaque);
     // Submits pending_[first, first + n) as one SDL call; `pairless` as indices SDL never pairs.
     void submitRange(SDL_Texture* tex, size_t first, size_t n, bool pairless);
+    // The software renderer truncates a copy's destination to whole pixels, so a quad drawn at
+    // its image's size but a rounding error short (a map scrolled or shaken to fractional
+    // positions) was stretched one pixel short, through a temporary surface when it crossed the
+    // output's edge. Such quads are widened to their source's size.
+    void fitCopiesToSource(SDL_Texture* tex);
     // The software renderer: the length of the run of pending_ from `first` whose quads are all
     // alike in whether SDL copies them pixel for pixel from opaque texels; `copies` says which.
     size_t opaqueCopyRun(SDL_Texture* tex, size_t first, bool& copies) const;

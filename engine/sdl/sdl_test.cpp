@@ -125,6 +125,31 @@ TEST_F(SdlDeviceTest, OpaqueTexelsCopiedUnblendedGiveTheBlendedPicture) {
     EXPECT_NEAR(faded.g, 99, 2);
 }
 
+// A quad drawn at its image's size but a rounding error short (a map at fractional positions)
+// is copied whole, one texel a pixel, not stretched a row or column short: every row of an
+// 8-row image shows, in order, each as wide as the image.
+TEST_F(SdlDeviceTest, AQuadARoundingErrorShortOfItsImageIsCopiedWhole) {
+    DecodedImage rows;
+    rows.width = 64;
+    rows.height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x) rows.pixels.insert(rows.pixels.end(), {uint8_t(30 * y), uint8_t(x), 0, 255});
+    RefPtr<Texture2D> t(Texture2D::create(64, 8, dev.createTexture(rows)));
+    const float x0 = 100.25f, y0 = 100.5f, w = 63.9999f, h = 7.9999f;
+    const Vec2 corners[4] = {{x0, y0}, {x0 + w, y0}, {x0, y0 + h}, {x0 + w, y0 + h}};
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    dev.beginFrame({0, 0, 255, 255});
+    drawQuad(dev, Affine(), t.get(), corners, uv, {255, 255, 255, 255}, BlendMode::Alpha);
+    dev.endFrame();
+    const DecodedImage img = dev.readPixels();
+    // Output rows 371-378 (scene y 108 down to 101), columns 100-163.
+    for (int r = 0; r < 8; ++r) {
+        EXPECT_EQ(at(img, 100, 108 - r), (Color4B{uint8_t(30 * r), 0, 0, 255})) << r;
+        EXPECT_EQ(at(img, 163, 108 - r), (Color4B{uint8_t(30 * r), 63, 0, 255})) << r;
+    }
+    EXPECT_EQ(at(img, 164, 104), (Color4B{0, 0, 255, 255}));
+}
+
 // Each row's opaque runs of OpaqueRuns::kMinRun pixels or more: a rectangle counts as opaque
 // only inside one run on every row, and inside the image.
 TEST(SdlOpaqueRuns, ARectangleIsOpaqueOnlyWithinOneRunOnEveryRow) {
