@@ -22,6 +22,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/sdl/SdlRenderDevice.h"
+#include "engine/sdl/SdlMemory.h"
 #include "game/SpriteObject/HeroSprite.h"
 #include "game/data/HeroConfigData.h"
 #include "game/frame/GlobalState.h"
@@ -40,6 +41,7 @@ const std::string kAssets = std::string(KWAFE_BUILD_DIR) + "/assets";
 Engine::Engine(const char* name, std::unique_ptr<eng::RenderDevice> device, long seed, bool verbose)
     : scratch_(name), assets_(std::filesystem::exists(kAssets + "/ui/play.png")), quiet_(!verbose) {
     eng::returnLargeBlocksToSystem();  // as the game's host does
+    eng::useOwnPagesForLargeSdlBlocks();
     if (quiet_) {
         eng::setLogSink([](eng::LogLevel, const std::string&) {});
         eng::setLogEcho(false);

@@ -1,6 +1,7 @@
 #include "host/Autoplay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -518,7 +519,7 @@ void Player::planJumps(const View& v, std::vector<Touch>& out) {
     struct Mover {
         int id;
         bool harmful, cuttable;
-        std::vector<Circle> circles;
+        const std::vector<Circle>* circles;  // the view's, which outlives the plan
         Vec2 pos, vel;
         bool pickup;
         float value;
@@ -530,12 +531,12 @@ void Player::planJumps(const View& v, std::vector<Touch>& out) {
         const float dx = m.pos.x - h.pos.x;
         if (dx > reachX || dx < -400) continue;
         const bool cuttable = !isGroundUnit(m.id) && !hurtsWhenCut(m.id);
-        movers.push_back({m.id, true, cuttable, m.circles, m.pos, vel, false, 0});
+        movers.push_back({m.id, true, cuttable, &m.circles, m.pos, vel, false, 0});
     }
     for (const Thing& i : v.items) {
         const float dx = i.pos.x - h.pos.x;
         if (dx > reachX || dx < -100) continue;
-        movers.push_back({i.id, false, false, i.circles, i.pos, velocityOf(i.key), true, i.id == 0 ? 1.f : 3.f});
+        movers.push_back({i.id, false, false, &i.circles, i.pos, velocityOf(i.key), true, i.id == 0 ? 1.f : 3.f});
     }
     if (movers.empty()) return;
 
@@ -554,38 +555,66 @@ void Player::planJumps(const View& v, std::vector<Touch>& out) {
     }
 
     const bool unhurt = h.unhurtable;
+    // Where each mover is at each step of the horizon, and which movers come near the hero's
+    // column there at all: the hero keeps its column whatever the plan, so a gap across alone
+    // (with a point to spare for rounding) rules a meeting out for every plan at once. The plans
+    // then look only at these, in the same order, and decide nothing differently.
+    constexpr int kSteps = kHorizon / kStep + 1;
+    std::vector<Vec2> atStep(size_t(kSteps) * movers.size());
+    std::vector<int> near;                    // the movers near at each step, step after step
+    std::array<size_t, kSteps + 1> nearFrom{};  // where each step's movers begin in `near`
+    std::vector<int> nearSteps;               // the steps with any
+    for (int k = 0; k < kSteps; ++k) {
+        nearFrom[size_t(k)] = near.size();
+        const float t = float(k * kStep) / 60.f;
+        for (size_t i = 0; i < movers.size(); ++i) {
+            const Mover& m = movers[i];
+            const Vec2 at = m.pos + m.vel * t;
+            atStep[size_t(k) * movers.size() + i] = at;
+            bool close = false;
+            if (m.pickup) {
+                for (const Circle& c : *m.circles)
+                    close |= std::fabs(at.x + c.offset.x - h.pos.x) <= kPickReach + c.radius - 1;
+            } else if (!unhurt) {
+                for (const Circle& c : *m.circles)
+                    for (const Circle& hc : h.circles)
+                        close |= std::fabs(at.x + c.offset.x - (h.pos.x + hc.offset.x)) < c.radius + hc.radius + kMargin + 1;
+            }
+            if (close) near.push_back(int(i));
+        }
+        if (near.size() > nearFrom[size_t(k)]) nearSteps.push_back(k);
+    }
+    nearFrom[kSteps] = near.size();
+    std::vector<char> done(movers.size());
     auto score = [&](std::pair<int, int> p) {
         float s = 0;
         int presses = 0;
         if (p.first >= 0) ++presses;
         if (p.second >= 0) ++presses;
         s -= 0.05f * float(presses);
-        std::vector<char> done(movers.size(), 0);
-        for (int fr = 0; fr <= kHorizon; fr += kStep) {
+        std::fill(done.begin(), done.end(), 0);
+        for (int k : nearSteps) {
+            const int fr = k * kStep;
             // In the air, plan.first is the second press.
             const float y = airborne ? f.at(fr, p.first, -1) : f.at(fr, p.first, p.second);
             const Vec2 hero(h.pos.x, y);
-            const float t = float(fr) / 60.f;
-            for (size_t i = 0; i < movers.size(); ++i) {
-                if (done[i]) continue;
-                const Mover& m = movers[i];
-                const Vec2 at = m.pos + m.vel * t;
-                // Most things are far from the hero's column at most moments: a gap across
-                // alone, with a point to spare for rounding, rules a meeting out without the
-                // distance itself, and decides nothing differently.
+            for (size_t n = nearFrom[size_t(k)]; n < nearFrom[size_t(k) + 1]; ++n) {
+                const int i = near[n];
+                if (done[size_t(i)]) continue;
+                const Mover& m = movers[size_t(i)];
+                const Vec2 at = atStep[size_t(k) * movers.size() + size_t(i)];
                 if (m.pickup) {
-                    for (const Circle& c : m.circles)
+                    for (const Circle& c : *m.circles)
                         if (std::fabs(at.x + c.offset.x - hero.x) <= kPickReach + c.radius - 1 &&
                             (at + c.offset).distance(hero) <= kPickReach + c.radius - 2) {
                             s += m.value;
-                            done[i] = 1;
+                            done[size_t(i)] = 1;
                             break;
                         }
                     continue;
                 }
-                if (unhurt) continue;
                 bool hit = false;
-                for (const Circle& c : m.circles) {
+                for (const Circle& c : *m.circles) {
                     for (const Circle& hc : h.circles)
                         if (std::fabs(at.x + c.offset.x - (hero.x + hc.offset.x)) < c.radius + hc.radius + kMargin + 1 &&
                             (at + c.offset).distance(hero + hc.offset) < c.radius + hc.radius + kMargin)
@@ -594,7 +623,7 @@ void Player::planJumps(const View& v, std::vector<Touch>& out) {
                 if (hit) {
                     // A monster that can be cut will likely be gone; one that cannot will not.
                     s -= m.cuttable ? 20.f : 100.f;
-                    done[i] = 1;
+                    done[size_t(i)] = 1;
                 }
             }
         }
@@ -607,26 +636,31 @@ void Player::planJumps(const View& v, std::vector<Touch>& out) {
         scores[i] = score(plans[i]);
         best = std::max(best, scores[i]);
     }
-    // The best first press: the plan scoring best for each press delay.
-    std::map<int, float> byDelay;
+    // The best first press: the plan scoring best for each press delay. Every plan list has
+    // each delay, none (-1) and 0 to kLatestPress, so a delay's slot always holds a score.
+    constexpr int kDelays = kLatestPress / kStep + 2;
+    auto slot = [](int d) { return size_t(d < 0 ? 0 : d / kStep + 1); };
+    std::array<float, kDelays> byDelay{};
+    std::array<bool, kDelays> scored{};
     for (size_t i = 0; i < plans.size(); ++i) {
-        auto [it, fresh] = byDelay.emplace(plans[i].first, scores[i]);
-        if (!fresh) it->second = std::max(it->second, scores[i]);
+        const size_t at = slot(plans[i].first);
+        byDelay[at] = scored[at] ? std::max(byDelay[at], scores[i]) : scores[i];
+        scored[at] = true;
     }
     constexpr float kEqual = 0.01f;
     hitComing_ = best <= -50;
-    if (byDelay[-1] >= best - kEqual) return;  // not jumping is as good as any jump
+    if (byDelay[slot(-1)] >= best - kEqual) return;  // not jumping is as good as any jump
     // Press now when it is among the best and the window of equally good delays is closing.
-    if (byDelay[0] < best - kEqual) {
-        for (auto& [d, s] : byDelay)
-            if (d >= 0 && s >= best - kEqual) {
+    if (byDelay[slot(0)] < best - kEqual) {
+        for (int d = 0; d <= kLatestPress; d += kStep)
+            if (byDelay[slot(d)] >= best - kEqual) {
                 plan_ = {d, -1};
                 break;
             }
         return;
     }
     int window = 0;
-    while (byDelay.count(window + kStep) && byDelay[window + kStep] >= best - kEqual) window += kStep;
+    while (window + kStep <= kLatestPress && byDelay[slot(window + kStep)] >= best - kEqual) window += kStep;
     plan_ = {0, -1};
     if (window > kPressSlack) return;
     out.push_back({Touch::Phase::Down, kJumpFinger, *v.jumpButton});

@@ -13,6 +13,7 @@
 #include "game/level/LevelLayer.h"
 #include "game/menus/GameOver.h"
 #include "game/menus/LevelSelectBase.h"
+#include "host/NodeCast.h"
 #include "host/StateDump.h"
 #include "host/UiDump.h"
 
@@ -33,7 +34,7 @@ std::vector<Circle> shapeOf(const MySprite& s) {
 // bosses (whose own image is an empty carrier) the hull of their bones, padded by a limb's
 // width, and for the motorbike the bike and its rider.
 eng::Rect drawnBox(const MySprite& s) {
-    const auto* monster = dynamic_cast<const MonsterSprite*>(&s);
+    const auto* monster = nodeCast<MonsterSprite>(&s);
     if (monster && monster->getArmature() && monster->getArmature()->getBoneCount() > 0) {
         const eng::Armature& a = *monster->getArmature();
         const eng::Affine toParent = s.nodeToParentTransform() * a.nodeToParentTransform();
@@ -71,9 +72,9 @@ View lookAtGame() {
     auto& director = eng::Director::instance();
     v.time = director.getTotalTime();
     const auto& stack = director.sceneStack();
-    const eng::Node* screen = screenOf(stack.empty() ? nullptr : stack.back());
-    if (const auto* d = dynamic_cast<const eng::Describable*>(screen)) v.screen = d->describeName();
-    if (const auto* select = dynamic_cast<const LevelSelectBase*>(screen)) v.centredCard = select->carousel().selected();
+    const Screen screen = describedScreenOf(stack.empty() ? nullptr : stack.back());
+    if (screen.described) v.screen = screen.described->describeName();
+    if (const auto* select = nodeCast<LevelSelectBase>(screen.node)) v.centredCard = select->carousel().selected();
     for (UiEntry& e : collectUiEntries(director.getRunningScene()))
         v.buttons.push_back({e.tag, std::move(e.image), e.rect, e.enabled});
     const HeroConfigData* profile = HeroConfigData::s_sharedHeroConfigData.peek();

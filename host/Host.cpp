@@ -31,6 +31,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlRenderDevice.h"
+#include "engine/sdl/SdlMemory.h"
 #include "host/FrameStats.h"
 #include "host/Autoplay.h"
 #include "host/AutoplayView.h"
@@ -573,6 +574,7 @@ eng::DecodedImage captureFrame(eng::Color4B clear) {
 
 int runHost(const Options& options) {
     eng::returnLargeBlocksToSystem();
+    eng::useOwnPagesForLargeSdlBlocks();  // before SDL starts any thread
     Host h(options);
     return h.run();
 }

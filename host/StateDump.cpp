@@ -10,6 +10,7 @@
 #include "engine/platform/UserDefault.h"
 #include "game/level/StateDump.h"
 #include "host/Autoplay.h"
+#include "host/NodeCast.h"
 #include "host/UiDump.h"
 
 namespace host {
@@ -21,7 +22,7 @@ const autoplay::Player* s_player = nullptr;
 // Screens and boxes are the layers that describe themselves: the engine's own layers (menus,
 // colour layers, widget layers) are neither, nor is a describable node that is no layer.
 const eng::Describable* describedLayer(const eng::Node* node) {
-    return dynamic_cast<const eng::Layer*>(node) ? dynamic_cast<const eng::Describable*>(node) : nullptr;
+    return nodeIs<eng::Layer>(node) ? nodeCast<eng::Describable>(node) : nullptr;
 }
 
 class JsonStateWriter : public eng::StateWriter {
@@ -74,14 +75,16 @@ nlohmann::ordered_json overlaysOf(const eng::Scene* scene) {
 
 void setDumpedPlayer(const autoplay::Player* player) { s_player = player; }
 
-const eng::Node* screenOf(const eng::Scene* scene) {
-    if (!scene) return nullptr;
-    if (auto* fade = dynamic_cast<const eng::TransitionFade*>(scene); fade && fade->getInScene())
+Screen describedScreenOf(const eng::Scene* scene) {
+    if (!scene) return {};
+    if (auto* fade = nodeCast<eng::TransitionFade>(scene); fade && fade->getInScene())
         scene = fade->getInScene();
     for (const eng::Node* c : scene->getChildren())
-        if (describedLayer(c)) return c;
-    return nullptr;
+        if (const eng::Describable* d = describedLayer(c)) return {c, d};
+    return {};
 }
+
+const eng::Node* screenOf(const eng::Scene* scene) { return describedScreenOf(scene).node; }
 
 nlohmann::ordered_json collectState() {
     auto& director = eng::Director::instance();

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 namespace eng {
+class Describable;
 class Node;
 class Scene;
 }  // namespace eng
@@ -23,6 +24,13 @@ void setDumpedPlayer(const autoplay::Player* player);
 // A scene's screen: its first child that is a layer describing itself (eng::Describable), or null
 // when it has none. A fade transition stands for the scene it leads to.
 const eng::Node* screenOf(const eng::Scene* scene);
+// The same screen as the interface it describes itself through (null with none), for callers
+// that want both without a second type test.
+struct Screen {
+    const eng::Node* node = nullptr;
+    const eng::Describable* described = nullptr;
+};
+Screen describedScreenOf(const eng::Scene* scene);
 
 nlohmann::ordered_json collectState();
 // Writes collectState() to path atomically; false (logged) on failure.

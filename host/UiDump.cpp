@@ -9,6 +9,7 @@
 #include "engine/content/MenuItem.h"
 #include "engine/core/Scene.h"
 #include "engine/effects/UIWidget.h"
+#include "host/NodeCast.h"
 
 namespace host {
 
@@ -18,29 +19,29 @@ namespace {
 // as a button that ignores touches does, since a tap on it does nothing.
 void walk(const eng::Node* node, std::vector<UiEntry>& out, bool menuOn = true) {
     if (!node->isVisible()) return;
-    if (auto* menu = dynamic_cast<const eng::Menu*>(node)) menuOn = menuOn && menu->isEnabled();
-    if (auto* item = dynamic_cast<const eng::MenuItem*>(node)) {
+    if (auto* menu = nodeCast<eng::Menu>(node)) menuOn = menuOn && menu->isEnabled();
+    if (auto* item = nodeCast<eng::MenuItem>(node)) {
         // A toggle's sub-items are its own business: one entry per item the menu handles.
         const eng::Node* parent = item->getParent();
         eng::Rect r = parent ? parent->nodeToWorldTransform().applyRect(item->rect()) : item->rect();
         out.push_back({item->getTag(), std::string(), item->getNormalImageName(), menuOn && item->isEnabled(), r});
         return;
     }
-    if (auto* ui = dynamic_cast<const eng::UILayer*>(node)) {
+    if (auto* ui = nodeCast<eng::UILayer>(node)) {
         // The layer knows which of its buttons are shown; a button that ignores touches counts
         // as disabled, since a tap on it does nothing.
         for (const eng::UIButtonInfo& b : ui->shownButtons())
             out.push_back({b.tag, b.name, b.normalImage, b.enabled && b.touchEnabled, b.rect});
     }
     for (const eng::Node* c : node->getChildren()) {
-        if (dynamic_cast<const eng::UIWidget*>(c)) continue;  // reported by their layer
+        if (nodeIs<eng::UIWidget>(c)) continue;  // reported by their layer
         walk(c, out, menuOn);
     }
 }
 
 // The scene a player sees: the incoming one of a fade.
 const eng::Scene* shownScene(const eng::Scene* scene) {
-    if (auto* fade = dynamic_cast<const eng::TransitionFade*>(scene); fade && fade->getInScene()) return fade->getInScene();
+    if (auto* fade = nodeCast<eng::TransitionFade>(scene); fade && fade->getInScene()) return fade->getInScene();
     return scene;
 }
 
@@ -64,8 +65,8 @@ nlohmann::ordered_json collectTexts(const eng::Scene* scene) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     if (!scene) return out;
     eachShownNode(shownScene(scene), [&out](const eng::Node* n) {
-        if (auto* ttf = dynamic_cast<const eng::LabelTTF*>(n)) out.push_back(ttf->getString());
-        else if (auto* bm = dynamic_cast<const eng::LabelBMFont*>(n)) out.push_back(bm->getString());
+        if (auto* ttf = nodeCast<eng::LabelTTF>(n)) out.push_back(ttf->getString());
+        else if (auto* bm = nodeCast<eng::LabelBMFont>(n)) out.push_back(bm->getString());
     });
     return out;
 }
@@ -77,8 +78,8 @@ nlohmann::ordered_json collectImages(const eng::Scene* scene) {
         const std::string& root = fu.getAssetRoot();
         eachShownNode(shownScene(scene), [&](const eng::Node* n) {
             const eng::Texture2D* t = nullptr;
-            if (auto* s = dynamic_cast<const eng::Sprite*>(n)) t = s->getTexture();
-            else if (auto* b = dynamic_cast<const eng::SpriteBatchNode*>(n)) t = b->getTexture();
+            if (auto* s = nodeCast<eng::Sprite>(n)) t = s->getTexture();
+            else if (auto* b = nodeCast<eng::SpriteBatchNode>(n)) t = b->getTexture();
             if (!t || t->getPath().empty()) return;
             std::string full = fu.fullPathForFilename(t->getPath());
             if (full.compare(0, root.size(), root) == 0) full.erase(0, root.size());

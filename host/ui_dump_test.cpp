@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/content/Menu.h"
 #include "engine/content/MenuItem.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/effects/UIWidget.h"
 #include "game/frame/GlobalState.h"
+#include "host/NodeCast.h"
 #include "host/StateDump.h"
 #include "host/UiDump.h"
 
@@ -148,6 +151,28 @@ TEST_F(UiDumpTest, TheScreenIsTheFirstLayerDescribingItselfAndItsFieldsAreDumped
     ASSERT_TRUE(dynamic_cast<eng::TransitionFade*>(eng::Director::instance().sceneStack().back()));
     EXPECT_EQ(state["top"], "Counter");
     EXPECT_EQ(state["screen"].dump(), R"({"count":3,"speed":1.5,"open":true,"title":"menu"})");
+}
+
+// The per-type answers of nodeCast stand in for dynamic_cast: the same pointer for every kind of
+// node, an interface beside Node (at an offset of its own) included, asked in any order and again
+// once the answers are kept.
+TEST_F(UiDumpTest, NodeCastGivesWhatDynamicCastGives) {
+    int hits = 0;
+    eng::Node* plain = eng::Node::create();
+    Box* box = Box::create("box");
+    eng::Menu* menu = eng::Menu::create();
+    eng::MenuItem* item = eng::MenuItemSprite::create(eng::Node::create(), nullptr, [&hits](eng::Ref*) { ++hits; });
+    const std::vector<const eng::Node*> nodes = {plain, box, menu, item, box, plain, item, menu};
+    for (int round = 0; round < 2; ++round)
+        for (const eng::Node* n : nodes) {
+            EXPECT_EQ(nodeCast<eng::Layer>(n), dynamic_cast<const eng::Layer*>(n));
+            EXPECT_EQ(nodeCast<eng::Describable>(n), dynamic_cast<const eng::Describable*>(n));
+            EXPECT_EQ(nodeCast<eng::Menu>(n), dynamic_cast<const eng::Menu*>(n));
+            EXPECT_EQ(nodeCast<eng::MenuItem>(n), dynamic_cast<const eng::MenuItem*>(n));
+            EXPECT_EQ(nodeIs<eng::Layer>(n), dynamic_cast<const eng::Layer*>(n) != nullptr);
+        }
+    EXPECT_NE(static_cast<const void*>(nodeCast<eng::Describable>(box)), static_cast<const void*>(box));
+    EXPECT_EQ(nodeCast<eng::Menu>(nullptr), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/content/TextureCache.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/base/StateReset.h"
@@ -37,9 +38,28 @@ std::string TextureCache::keyFor(const std::string& name) {
     return FileUtils::instance().fullPathForFilename(name);
 }
 
-Texture2D* TextureCache::insert(const std::string& key, const std::string& name, const DecodedImage& image) {
+namespace {
+
+// Width × height from a PNG file's header (its first 24 bytes); 0 for anything else.
+uint64_t pngPixels(const std::string& fullPath) {
+    const std::string start = FileUtils::instance().fileStartAtPath(fullPath, 24);
+    if (start.size() < 24) return 0;
+    const auto* h = reinterpret_cast<const unsigned char*>(start.data());
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return 0;
+    auto be32 = [&](int o) { return uint32_t(h[o]) << 24 | uint32_t(h[o + 1]) << 16 | uint32_t(h[o + 2]) << 8 | h[o + 3]; };
+    return uint64_t(be32(16)) * be32(20);
+}
+
+}  // namespace
+
+Texture2D* TextureCache::makeTexture(const std::string& name, const DecodedImage& image) {
     auto handle = Director::instance().getRenderDevice().createTexture(image);
-    Texture2D* t = Texture2D::create(image.width, image.height, std::move(handle), name);
+    return Texture2D::create(image.width, image.height, std::move(handle), name);
+}
+
+Texture2D* TextureCache::insert(const std::string& key, const std::string& name, const DecodedImage& image) {
+    Texture2D* t = makeTexture(name, image);
     textures_[key] = Entry{name, t};
     return t;
 }
@@ -76,31 +96,85 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback done) {
     if (key.empty() || textures_.count(key) || !FileUtils::instance().isFileExist(name)) return;
     job->fullPath = key;
     job->device = &Director::instance().getRenderDevice();
+    job->pixels = pngPixels(key);
+    {
+        // Largest first: a level asks for its images together, and the largest decoded last
+        // would keep the others' threads idle while it finishes alone.
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto at = std::find_if(queue_.begin(), queue_.end(), [&](const auto& q) { return q->pixels < job->pixels; });
+        queue_.insert(at, job);
+    }
+    if (batches_ > 0) held_ = true;
+    else loader_.notify();
+}
+
+TextureCache::Batch::Batch() { ++TextureCache::instance().batches_; }
+
+TextureCache::Batch::~Batch() {
+    TextureCache& c = TextureCache::instance();
+    if (--c.batches_ > 0 || !c.held_) return;
+    c.held_ = false;
+    c.loader_.notify();
+}
+
+namespace {
+// Under the cache's mutex.
+template <class J>
+bool awaitsUpload(const J& j) {
+    return j->decoded && !j->texture && j->image.ok();
+}
+template <class J>
+bool isReady(const J& j) {
+    return j->fullPath.empty() || j->decoded;
+}
+}  // namespace
+
+bool TextureCache::uploadDecoded(unsigned long now) {
+    std::vector<std::shared_ptr<Job>> fresh;
+    bool dueReady = true;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(job);
+        for (const auto& j : pending_) {
+            if (awaitsUpload(j)) fresh.push_back(j);
+            if (j->frame < now && !isReady(j)) dueReady = false;
+        }
     }
-    loader_.notify();
+    // Outside the lock: making a texture copies its pixels to the device, the longest part of
+    // a completion, while the loader's threads decode the next images.
+    for (auto& j : fresh) {
+        j->texture = makeTexture(j->name, j->image);
+        j->image = DecodedImage();  // the device has the pixels now
+    }
+    return dueReady;
 }
 
 void TextureCache::pollAsync() {
     if (pending_.empty()) return;
     const unsigned long now = Director::instance().getTotalFrames();
-    std::vector<std::shared_ptr<Job>> due;
-    // Without a thread the work is done here; with one this waits for it to go idle.
-    if (lockStep_) loader_.finish();
-    {
+    if (held_) {  // a batch still open at a poll: waiting on it would wait for ever
+        held_ = false;
+        loader_.notify();
+    }
+    // Slices decode here, on the engine thread: in lock-step all of the due work at once.
+    if (lockStep_ && loader_.mode() == WorkRunner::Mode::Slices) loader_.finish();
+    // Lock-step waits for the due jobs; each image decoded meanwhile becomes a texture at once,
+    // so uploading overlaps the decoding of the rest instead of following it.
+    while (!uploadDecoded(now) && lockStep_) {
         std::unique_lock<std::mutex> lock(mutex_);
-        auto isDue = [now](const std::shared_ptr<Job>& j) { return j->frame < now; };
-        auto ready = [](const std::shared_ptr<Job>& j) { return j->fullPath.empty() || j->decoded; };
-        if (lockStep_) {
-            decoded_.wait(lock, [&] {
-                return std::all_of(pending_.begin(), pending_.end(),
-                                   [&](const auto& j) { return !isDue(j) || ready(j); });
-            });
-        }
+        decoded_.wait(lock, [&] {
+            bool dueReady = true;
+            for (const auto& j : pending_) {
+                if (awaitsUpload(j)) return true;
+                if (j->frame < now && !isReady(j)) dueReady = false;
+            }
+            return dueReady;
+        });
+    }
+    std::vector<std::shared_ptr<Job>> due;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
         for (auto it = pending_.begin(); it != pending_.end();) {
-            if (isDue(*it) && ready(*it)) {
+            if ((*it)->frame < now && isReady(*it)) {
                 due.push_back(std::move(*it));
                 it = pending_.erase(it);
             } else {
@@ -114,10 +188,17 @@ void TextureCache::pollAsync() {
         const std::string key = keyFor(job->name);
         if (!key.empty()) {
             auto it = textures_.find(key);
-            if (it != textures_.end()) tex = it->second.texture.get();
-            else if (job->image.ok()) tex = insert(key, job->name, job->image);
+            if (it != textures_.end()) {
+                tex = it->second.texture.get();
+            } else if (job->texture) {
+                textures_[key] = Entry{job->name, job->texture};
+                tex = job->texture.get();
+            } else if (job->image.ok()) {
+                tex = insert(key, job->name, job->image);
+            }
         }
         job->image = DecodedImage();
+        job->texture = nullptr;
         if (!tex) logError("TextureCache: cannot load image \"%s\" (asynchronous)", job->name.c_str());
         if (job->done) job->done(tex);
     }
@@ -147,6 +228,7 @@ void TextureCache::shutdown() {
     }
     loader_.stop();
     pending_.clear();
+    held_ = false;
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& name) const {

@@ -6,6 +6,7 @@
 // request to be decoded, so each request completes exactly on the frame after it was made.
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -37,6 +38,15 @@ public:
     // with the texture or with null (logged) when the image cannot be loaded.
     void addImageAsync(const std::string& name, AsyncCallback done);
 
+    // Requests made while one of these lives wait for it to end and then decode largest first
+    // (a level's images asked for together, its largest not started last). Engine thread.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
     // Null when the name is not cached.
     Texture2D* textureForKey(const std::string& name) const;
     void removeTexture(Texture2D* texture);
@@ -72,14 +82,22 @@ private:
         RenderDevice* device = nullptr;
         AsyncCallback done;
         unsigned long frame = 0;       // director frame of the request
+        uint64_t pixels = 0;           // from the file's header, 0 when unknown: decode order
         // Under mutex_ once queued:
         bool decoded = false;
         DecodedImage image;
+        // Engine thread: the texture made from `image` as soon as it was decoded, before the
+        // job is due; the cache takes it when the job completes.
+        RefPtr<Texture2D> texture;
     };
 
     // Cache key of a name: its full path ("" when the name cannot be resolved).
     static std::string keyFor(const std::string& name);
     Texture2D* insert(const std::string& key, const std::string& name, const DecodedImage& image);
+    Texture2D* makeTexture(const std::string& name, const DecodedImage& image);
+    // Makes textures of the decoded jobs that have none yet (their pixels are freed); true if
+    // every due job is then ready to complete.
+    bool uploadDecoded(unsigned long now);
     // The loader's step: decodes the oldest queued job; false when none is queued.
     bool decodeNext();
 
@@ -90,6 +108,8 @@ private:
     std::map<std::string, Entry> textures_;  // by full path; engine thread only
     std::deque<std::shared_ptr<Job>> pending_;  // engine thread only, in request order
     bool lockStep_ = false;
+    int batches_ = 0;       // Batch objects alive
+    bool held_ = false;     // requests queued while a batch lives
 
     mutable std::mutex mutex_;
     std::condition_variable decoded_;  // engine: a job finished

@@ -173,6 +173,61 @@ TEST_F(TextureCacheTest, ShutdownDropsUndeliveredRequestsAndRestarts) {
     EXPECT_EQ(calls, 1);
 }
 
+// A poll makes the texture of any image already decoded, due or not, but completes only due
+// requests; a texture the cache got meanwhile by name is the one the completion hands over.
+TEST_F(TextureCacheTest, EarlyTexturesWaitForTheirFrameAndGiveWayToTheCachedOne) {
+    TextureCache& tc = TextureCache::instance();
+    for (bool lockStep : {true, false}) {
+        tc.setLockStep(lockStep);
+        tc.removeAllTextures();
+        int calls = 0;
+        Texture2D* got = nullptr;
+        tc.addImageAsync("small.png", [&](Texture2D* t) {
+            ++calls;
+            got = t;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // decoded by now, as a rule
+        tc.pollAsync();  // the request's own frame: not due
+        EXPECT_EQ(calls, 0) << lockStep;
+        Texture2D* cached = tc.addImage("small.png");
+        ASSERT_NE(cached, nullptr);
+        for (int f = 0; f < 200 && calls == 0; ++f) step();
+        EXPECT_EQ(calls, 1) << lockStep;
+        EXPECT_EQ(got, cached) << lockStep;
+        EXPECT_EQ(tc.textureForKey("small.png"), cached) << lockStep;
+        EXPECT_EQ(tc.textureCount(), 1u) << lockStep;
+    }
+}
+
+// A batch holds its requests back until it ends, then they complete as any others do; a poll
+// while one is still open does not wait for ever.
+TEST_F(TextureCacheTest, BatchedRequestsCompleteOnTheNextFrame) {
+    TextureCache& tc = TextureCache::instance();
+    const char* files[] = {"small.png", "sheet.png", "nope.png", "wide.png"};
+    std::vector<Texture2D*> got(std::size(files), nullptr);
+    std::vector<int> calls(std::size(files), 0);
+    {
+        TextureCache::Batch together;
+        for (size_t i = 0; i < std::size(files); ++i)
+            tc.addImageAsync(files[i], [&, i](Texture2D* t) {
+                ++calls[i];
+                got[i] = t;
+            });
+        tc.pollAsync();  // their own frame: nothing due yet
+    }
+    step();
+    for (size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(calls[i], 1) << files[i];
+    ASSERT_NE(got[1], nullptr);
+    EXPECT_EQ(got[1]->getPixelsWide(), 64);
+    EXPECT_EQ(got[2], nullptr);
+    {
+        TextureCache::Batch open;
+        tc.addImageAsync("digits.png", [&](Texture2D* t) { got[0] = t; });
+        step();  // due, while the batch still holds it
+        EXPECT_NE(got[0], nullptr);
+    }
+}
+
 // Without threads (the web build) the loader decodes between frames on the engine thread: the
 // same completions, lock-step or free-running, and no thread is ever started.
 TEST_F(TextureCacheTest, SlicedLoaderDeliversTheSameCompletionsWithoutAThread) {

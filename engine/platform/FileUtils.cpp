@@ -186,6 +186,22 @@ std::optional<std::string> FileUtils::getFileData(const std::string& name, size_
     return getFileDataAtPath(path, maxBytes);
 }
 
+std::string FileUtils::fileStartAtPath(const std::string& path, size_t bytes) const {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+    std::string data(std::min(bytes, size_t(st.st_size)), '\0');
+    size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    data.resize(got);
+    return data;
+}
+
 std::optional<std::string> FileUtils::getFileDataAtPath(const std::string& path, size_t maxBytes) const {
     if (path.empty()) {
         logError("FileUtils: empty file path");

@@ -47,6 +47,10 @@ public:
     std::optional<std::string> getFileDataAtPath(const std::string& path,
                                                  size_t maxBytes = kDefaultMaxBytes) const;
 
+    // Up to `bytes` from the start of a resolved path's regular file (a header); "" when it
+    // cannot be read. Logs nothing: a hint, not a load.
+    std::string fileStartAtPath(const std::string& path, size_t bytes) const;
+
     static constexpr size_t kDefaultMaxBytes = size_t(64) << 20;
 
 private:

@@ -134,6 +134,18 @@ TEST_F(PlatformFileUtils, ReadsWholeFilesWithinTheCap) {
     }
 }
 
+TEST_F(PlatformFileUtils, FileStartsAreReadQuietlyAndNeverPastTheEnd) {
+    auto& fu = eng::FileUtils::instance();
+    put("data.bin", "0123456789");
+    put("empty", "");
+    fs::create_directories(dir_ / "sub");
+    const std::string d = dir_.string() + "/";
+    EXPECT_EQ(fu.fileStartAtPath(d + "data.bin", 4), "0123");
+    EXPECT_EQ(fu.fileStartAtPath(d + "data.bin", 100), "0123456789");
+    for (const std::string name : {"empty", "missing", "sub"}) EXPECT_EQ(fu.fileStartAtPath(d + name, 4), "") << name;
+    EXPECT_EQ(eng::logErrorCount(), 0);
+}
+
 TEST_F(PlatformFileUtils, WritablePathIsCreatedAbsoluteWithTrailingSlash) {
     auto& fu = eng::FileUtils::instance();
     const std::string saved = fu.getWritablePath();

@@ -17,6 +17,8 @@
 #include "engine/core/Texture2D.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlMemory.h"
+#include "engine/sdl/StbPng.h"
 
 namespace eng {
 
@@ -81,12 +83,15 @@ DecodedImage decodePng(const std::string& bytes) {
     if (!stbi_info_from_memory(data, int(bytes.size()), &w, &h, &channels)) return img;
     // Refused before any pixel memory is taken; SDL_image's path says why.
     if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return img;
-    stbi_uc* pixels = stbi_load_from_memory(data, int(bytes.size()), &w, &h, &channels, 4);
+    uint8_t* pixels = decodePngPixels(data, int(bytes.size()), &w, &h);
     if (!pixels) return img;
     img.width = w;
     img.height = h;
-    img.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-    stbi_image_free(pixels);
+    const size_t n = size_t(w) * size_t(h) * 4;
+    img.pixels.reserve(n);
+    sdl_memory::adviseHugePages(img.pixels.data(), n);
+    img.pixels.assign(pixels, pixels + n);
+    freePngPixels(pixels);
     return img;
 }
 

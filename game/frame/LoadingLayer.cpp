@@ -90,6 +90,8 @@ bool LoadingLayer::init() {
     alive_ = std::make_shared<LoadingLayer*>(this);
     setKeypadEnabled(true);
     const eng::Size win = ToolsFun::sharedTools()->getSceneSize();
+    // The level's images first: the loader decodes them while this screen loads its own.
+    loadImage();
 
     // The game's look behind the words (the screen has nothing else to show while it loads).
     if (eng::Sprite* backdrop = eng::Sprite::create("ui/bkgs/loadingBkg.jpg")) {
@@ -115,8 +117,6 @@ bool LoadingLayer::init() {
     runner->setScale(0.3f);
     runner->getAnimation()->play("paobu");
     addChild(runner, 2);
-
-    loadImage();
     return true;
 }
 
@@ -148,6 +148,7 @@ void LoadingLayer::loadImage() {
     s_lastImages = images_;
     loaded_ = 0;
     std::weak_ptr<LoadingLayer*> alive = alive_;
+    eng::TextureCache::Batch together;
     for (const std::string& name : images_) {
         eng::TextureCache::instance().addImageAsync(name, [alive](eng::Texture2D* t) {
             if (auto self = alive.lock()) (*self)->loadImageCallBack(t);
