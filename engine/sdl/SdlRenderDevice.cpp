@@ -552,6 +552,9 @@ bool isEmittedQuad(const Vertex* v, size_t left) {
 bool copiedSource(const Vertex* v, int texW, int texH, SDL_Rect& src) {
     const Vec2 bl = v[0].pos, br = v[1].pos, tl = v[2].pos, tr = v[4].pos;
     if (!(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y && tl.x < br.x && tl.y < br.y)) return false;
+    // SDL refuses coordinates outside [0, 1]; NaN fails these too.
+    for (const Vec2 uv : {v[1].uv, v[2].uv})
+        if (!(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1)) return false;
     src.x = int(v[2].uv.x * float(texW));
     src.y = int(v[2].uv.y * float(texH));
     src.w = int(v[1].uv.x * float(texW) - float(src.x));
