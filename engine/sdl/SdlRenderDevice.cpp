@@ -646,10 +646,15 @@ void SdlRenderDevice::flushPremultipliedEmulated(SDL_Texture* tex) {
         return;
     }
     if (!clear) {
-        const std::vector<Vertex> coloured = pending_;
-        for (Vertex& v : pending_) v.color = Color4B{0, 0, 0, v.color.a};
+        // The colours alone are kept, in a buffer that keeps its capacity: a copy of a trail's
+        // vertices is large enough for glibc to map and unmap it every frame.
+        savedColours_.resize(pending_.size());
+        for (size_t i = 0; i < pending_.size(); ++i) {
+            savedColours_[i] = pending_[i].color;
+            pending_[i].color = Color4B{0, 0, 0, pending_[i].color.a};
+        }
         submitPending(tex, SDL_BLENDMODE_BLEND, false);
-        pending_ = coloured;
+        for (size_t i = 0; i < pending_.size(); ++i) pending_[i].color = savedColours_[i];
     }
     for (Vertex& v : pending_) v.color.a = 255;
     submitPending(tex, SDL_BLENDMODE_ADD, true);

@@ -202,6 +202,7 @@ private:
     BlendMode pendingBlend_ = BlendMode::Alpha;
     const OpaqueRuns* pendingOpaque_ = nullptr;
     std::vector<int> pairlessIndices_;  // 0, 1, 2, … as long as the longest batch so far
+    std::vector<Color4B> savedColours_;  // pending_'s colours during a premultiplied black pass
     long geometryCalls_ = 0;
     long fillCalls_ = 0;
 };
