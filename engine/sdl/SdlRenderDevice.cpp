@@ -101,6 +101,32 @@ SdlTextureHandle* handleOf(const Texture2D* t) {
 
 }  // namespace
 
+OpaqueRuns::OpaqueRuns(const uint8_t* pixels, int width, int height) : width_(width), height_(height) {
+    rowStart_.reserve(size_t(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        rowStart_.push_back(uint32_t(runs_.size()));
+        const uint8_t* alpha = pixels + size_t(y) * size_t(width) * 4 + 3;
+        for (int x = 0; x < width;) {
+            while (x < width && alpha[size_t(x) * 4] != 255) ++x;
+            const int first = x;
+            while (x < width && alpha[size_t(x) * 4] == 255) ++x;
+            if (x - first >= kMinRun) runs_.emplace_back(first, x);
+        }
+    }
+    rowStart_.push_back(uint32_t(runs_.size()));
+}
+
+bool OpaqueRuns::covers(int x, int y, int w, int h) const {
+    if (w < kMinRun || h <= 0 || x < 0 || y < 0 || x > width_ - w || y > height_ - h) return false;
+    for (int row = y; row < y + h; ++row) {
+        bool inside = false;
+        for (uint32_t i = rowStart_[size_t(row)]; i < rowStart_[size_t(row) + 1] && !inside; ++i)
+            inside = runs_[i].first <= x && x + w <= runs_[i].second;
+        if (!inside) return false;
+    }
+    return true;
+}
+
 SdlTextureHandle::~SdlTextureHandle() {
     // A destroyed renderer has already freed its textures.
     if (!texture_ || !owner_ || !*owner_) return;
@@ -195,11 +221,15 @@ DecodedImage SdlRenderDevice::decodeFile(const std::string& fullPath) {
 std::unique_ptr<TextureHandle> SdlRenderDevice::createTexture(const DecodedImage& image) {
     if (!renderer_ || !image.ok()) return nullptr;
     if (image.pixels.empty() && !image.source.empty()) return std::make_unique<SdlTextureHandle>(image.source, self_);
-    SDL_Texture* t = makeTexture(image);
-    return t ? std::make_unique<SdlTextureHandle>(t, self_, false) : nullptr;
+    OpaqueRuns opaque;
+    SDL_Texture* t = makeTexture(image, &opaque);
+    if (!t) return nullptr;
+    auto handle = std::make_unique<SdlTextureHandle>(t, self_, false);
+    handle->opaque_ = std::move(opaque);
+    return handle;
 }
 
-SDL_Texture* SdlRenderDevice::makeTexture(const DecodedImage& image) {
+SDL_Texture* SdlRenderDevice::makeTexture(const DecodedImage& image, OpaqueRuns* opaque) {
     if (image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
         logError("SdlRenderDevice: image of %dx%d has %zu bytes of pixels", image.width, image.height,
                  image.pixels.size());
@@ -213,6 +243,7 @@ SDL_Texture* SdlRenderDevice::makeTexture(const DecodedImage& image) {
     }
     SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (opaque && software_) *opaque = OpaqueRuns(image.pixels.data(), image.width, image.height);
     return t;
 }
 
@@ -222,7 +253,7 @@ SDL_Texture* SdlRenderDevice::textureOf(SdlTextureHandle& h) {
     h.source_.clear();  // tried once: a file that fails is not decoded again every frame
     const DecodedImage img = decodeFile(source);
     if (!img.ok()) return nullptr;  // logged
-    h.texture_ = makeTexture(img);
+    h.texture_ = makeTexture(img, &h.opaque_);
     return h.texture_;
 }
 
@@ -417,16 +448,19 @@ void SdlRenderDevice::drawTriangles(const Texture2D* texture, const Vertex* v, s
     if (drawsOnlyCaptures_ && targets_.empty()) return;
     count -= count % 3;
     SDL_Texture* tex = nullptr;
+    const OpaqueRuns* opaque = nullptr;
     bool smooth = false;
     if (texture) {
         SdlTextureHandle* h = handleOf(texture);
         if (!h) return;  // a texture made by another device has nothing to show here
         tex = textureOf(*h);
         if (!tex) return;  // its image could not be decoded (logged)
+        opaque = &h->opaque_;
         smooth = texture->isAntiAlias();
     }
     if (!pending_.empty() && (tex != pendingTexture_ || smooth != pendingSmooth_ || blend != pendingBlend_)) flush();
     pendingTexture_ = tex;
+    pendingOpaque_ = opaque;
     pendingSmooth_ = smooth;
     pendingBlend_ = blend;
     // Scene points → pixels of whatever is drawn to now.
@@ -460,22 +494,141 @@ void SdlRenderDevice::flush() {
 void SdlRenderDevice::submitPending(SDL_Texture* tex, int mode, bool additive) {
     if (tex) SDL_SetTextureBlendMode(tex, SDL_BlendMode(mode));
     else SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(mode));
-    static_assert(sizeof(Color4B) == sizeof(SDL_Color));
-    const Vertex* v = pending_.data();
-    auto submit = [&](size_t first, size_t n) {
-        SDL_RenderGeometryRaw(renderer_, tex, &v[first].pos.x, int(sizeof(Vertex)),
-                              reinterpret_cast<const SDL_Color*>(&v[first].color), int(sizeof(Vertex)),
-                              tex ? &v[first].uv.x : nullptr, int(sizeof(Vertex)), int(n), nullptr, 0, 0);
-        ++geometryCalls_;
-    };
+    if (tex && software_) fitCopiesToSource(tex);
     if (!tex && additive && software_) {
         // SDL's software renderer turns untextured rectangle pairs into fills that ignore additive
-        // blending; lone triangles keep it.
-        for (size_t i = 0; i < pending_.size(); i += 3) submit(i, 3);
+        // blending; triangles given by indices that share none are never paired. One call for
+        // all of them, where a call per triangle cost a trail's worth of calls every frame.
+        submitRange(tex, 0, pending_.size(), true);
+    } else if (tex && mode == SDL_BLENDMODE_BLEND && software_ && pendingOpaque_) {
+        // Rectangles SDL copies pixel for pixel out of opaque texels (the backgrounds) go without
+        // blending, which gives the same pixels several times faster; the rest keep it.
+        for (size_t first = 0; first < pending_.size();) {
+            bool copies = false;
+            const size_t n = opaqueCopyRun(tex, first, copies);
+            if (copies) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            submitRange(tex, first, n, false);
+            if (copies) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            first += n;
+        }
     } else {
-        submit(0, pending_.size());
+        submitRange(tex, 0, pending_.size(), false);
     }
     if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderDevice::submitRange(SDL_Texture* tex, size_t first, size_t n, bool pairless) {
+    static_assert(sizeof(Color4B) == sizeof(SDL_Color));
+    const Vertex* v = pending_.data() + first;
+    const int* indices = nullptr;
+    if (pairless) {
+        const size_t had = pairlessIndices_.size();
+        if (had < n) {
+            pairlessIndices_.resize(n);
+            for (size_t i = had; i < n; ++i) pairlessIndices_[i] = int(i);
+        }
+        indices = pairlessIndices_.data();
+    }
+    SDL_RenderGeometryRaw(renderer_, tex, &v->pos.x, int(sizeof(Vertex)), reinterpret_cast<const SDL_Color*>(&v->color),
+                          int(sizeof(Vertex)), tex ? &v->uv.x : nullptr, int(sizeof(Vertex)), int(n), indices,
+                          indices ? int(n) : 0, indices ? 4 : 0);
+    ++geometryCalls_;
+}
+
+namespace {
+
+// Whether SDL's software renderer copies the quad at `v` (isEmittedQuad) pixel for
+// pixel out of opaque texels. It turns two triangles into a rectangle copy when they are an
+// axis-aligned rectangle of one colour (SDL_SW_RenderGeometryRaw); with the quad as drawQuad
+// emits it (v0 v1 v2, v1 v3 v2), untinted and not mirrored, the copy takes the source rectangle
+// between v2 (top left) and v1 (bottom right), and copies without scaling when the destination,
+// cut to whole pixels as SDL cuts it, is as large.
+bool isEmittedQuad(const Vertex* v, size_t left) {
+    return left >= 6 && std::memcmp(&v[1], &v[3], sizeof(Vertex)) == 0 && std::memcmp(&v[2], &v[5], sizeof(Vertex)) == 0;
+}
+
+// The source rectangle SDL copies for an unmirrored axis-aligned quad (see copiesOpaqueTexels),
+// false for any other quad.
+bool copiedSource(const Vertex* v, int texW, int texH, SDL_Rect& src) {
+    const Vec2 bl = v[0].pos, br = v[1].pos, tl = v[2].pos, tr = v[4].pos;
+    if (!(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y && tl.x < br.x && tl.y < br.y)) return false;
+    // SDL refuses coordinates outside [0, 1]; NaN fails these too.
+    for (const Vec2 uv : {v[1].uv, v[2].uv})
+        if (!(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1)) return false;
+    src.x = int(v[2].uv.x * float(texW));
+    src.y = int(v[2].uv.y * float(texH));
+    src.w = int(v[1].uv.x * float(texW) - float(src.x));
+    src.h = int(v[1].uv.y * float(texH) - float(src.y));
+    return true;
+}
+
+bool copiesOpaqueTexels(const Vertex* v, int texW, int texH, const OpaqueRuns& opaque) {
+    const Color4B white{255, 255, 255, 255};
+    for (const Vertex* c : {&v[0], &v[1], &v[2], &v[4]})
+        if (std::memcmp(&c->color, &white, sizeof white) != 0) return false;
+    SDL_Rect s;
+    if (!copiedSource(v, texW, texH, s)) return false;
+    const Vec2 br = v[1].pos, tl = v[2].pos;
+    return int(br.x - tl.x) == s.w && int(br.y - tl.y) == s.h && opaque.covers(s.x, s.y, s.w, s.h);
+}
+
+// The far edge of a copy `size` pixels long from `near` as SDL cuts it to whole pixels: the
+// nearest float to near + size with int(far - near) == size.
+float farEdge(float near, int size) {
+    float x = near + float(size);
+    while (int(x - near) < size) x = std::nextafter(x, HUGE_VALF);
+    while (int(x - near) > size) x = std::nextafter(x, -HUGE_VALF);
+    return x;
+}
+
+}  // namespace
+
+void SdlRenderDevice::fitCopiesToSource(SDL_Texture* tex) {
+    int texW = 0, texH = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH) != 0) return;
+    constexpr float kNoise = 1.0f / 64;
+    for (size_t i = 0; i < pending_.size();) {
+        Vertex* v = pending_.data() + i;
+        if (!isEmittedQuad(v, pending_.size() - i)) {
+            i += 3;
+            continue;
+        }
+        i += 6;
+        SDL_Rect s;
+        if (!copiedSource(v, texW, texH, s)) continue;
+        const Vec2 tl = v[2].pos;
+        Vec2 br = v[1].pos;
+        const float w = br.x - tl.x, h = br.y - tl.y;
+        if (std::fabs(w - float(s.w)) > kNoise || std::fabs(h - float(s.h)) > kNoise) continue;  // really scaled
+        if (int(w) == s.w && int(h) == s.h) continue;
+        br = Vec2(farEdge(tl.x, s.w), farEdge(tl.y, s.h));
+        v[1].pos = v[3].pos = br;  // bottom right
+        v[0].pos.y = br.y;         // bottom left
+        v[4].pos.x = br.x;         // top right
+    }
+}
+
+size_t SdlRenderDevice::opaqueCopyRun(SDL_Texture* tex, size_t first, bool& copies) const {
+    int texW = 0, texH = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH) != 0) {
+        copies = false;
+        return pending_.size() - first;
+    }
+    // Quads are taken whole (SDL pairs their triangles), anything else a triangle at a time.
+    auto step = [&](size_t i, bool& c) {
+        const Vertex* v = pending_.data() + i;
+        const bool quad = isEmittedQuad(v, pending_.size() - i);
+        c = quad && copiesOpaqueTexels(v, texW, texH, *pendingOpaque_);
+        return quad ? size_t(6) : size_t(3);
+    };
+    size_t i = first + step(first, copies);
+    while (i < pending_.size()) {
+        bool c = false;
+        const size_t n = step(i, c);
+        if (c != copies) break;
+        i += n;
+    }
+    return i - first;
 }
 
 // src + dst × (1 − a) in two passes SDL always has: an alpha-blended black of the same alpha
@@ -493,17 +646,26 @@ void SdlRenderDevice::flushPremultipliedEmulated(SDL_Texture* tex) {
         return;
     }
     if (!clear) {
-        const std::vector<Vertex> coloured = pending_;
-        for (Vertex& v : pending_) v.color = Color4B{0, 0, 0, v.color.a};
+        // The colours alone are kept, in a buffer that keeps its capacity: a copy of a trail's
+        // vertices is large enough for glibc to map and unmap it every frame.
+        savedColours_.resize(pending_.size());
+        for (size_t i = 0; i < pending_.size(); ++i) {
+            savedColours_[i] = pending_[i].color;
+            pending_[i].color = Color4B{0, 0, 0, pending_[i].color.a};
+        }
         submitPending(tex, SDL_BLENDMODE_BLEND, false);
-        pending_ = coloured;
+        for (size_t i = 0; i < pending_.size(); ++i) pending_[i].color = savedColours_[i];
     }
     for (Vertex& v : pending_) v.color.a = 255;
     submitPending(tex, SDL_BLENDMODE_ADD, true);
 }
 
 void SdlRenderDevice::forget(SDL_Texture* texture) {
-    if (texture && texture == pendingTexture_) flush();
+    if (texture && texture == pendingTexture_) {
+        flush();
+        pendingTexture_ = nullptr;
+        pendingOpaque_ = nullptr;
+    }
 }
 
 void SdlRenderDevice::fillRect(const Rect& r, Color4B c, BlendMode blend) {

@@ -6,6 +6,7 @@
 // Images are read through FileUtils and decoded from memory (PNG with stb_image, the rest with
 // SDL_image), at load or, in first-draw mode, when first drawn; text is rasterised
 // with SDL_ttf (fonts: SdlFonts.h). Only the host and the backend's tests include this header.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,25 @@ class SdlFontCache;
 // that a texture released after the device (at exit) does not touch a destroyed renderer, which
 // frees its textures itself.
 class SdlRenderDevice;
+
+// Where an image's pixels are opaque (alpha 255), for the software renderer: a copy from
+// opaque pixels needs no blending. Kept as each row's opaque runs of kMinRun pixels or more, so a
+// narrower rectangle never counts as opaque (small copies gain little).
+class OpaqueRuns {
+public:
+    static constexpr int kMinRun = 64;
+    OpaqueRuns() = default;
+    // `pixels`: RGBA, width × height.
+    OpaqueRuns(const uint8_t* pixels, int width, int height);
+    // True when every pixel of the rectangle (in image pixels, inside the image) is opaque.
+    bool covers(int x, int y, int w, int h) const;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> rowStart_;         // row y's runs: runs_[rowStart_[y], rowStart_[y + 1])
+    std::vector<std::pair<int, int>> runs_;  // [first, end) columns
+};
+
 class SdlTextureHandle : public TextureHandle {
 public:
     // `owner` points to the device while it lives, to null afterwards.
@@ -46,6 +66,7 @@ private:
     std::shared_ptr<SdlRenderDevice*> owner_;
     bool target_;
     std::string source_;  // not decoded yet; emptied once tried
+    OpaqueRuns opaque_;  // software renderer only; none for targets
 };
 
 class SdlRenderDevice : public RenderDevice {
@@ -124,7 +145,18 @@ private:
     void forget(SDL_Texture* texture);
     // The whole image of a file, decoded; decodeImage() reads only its size in first-draw mode.
     DecodedImage decodeFile(const std::string& fullPath);
-    SDL_Texture* makeTexture(const DecodedImage& image);
+    // `opaque` (may be null) is filled in for the software renderer.
+    SDL_Texture* makeTexture(const DecodedImage& image, OpaqueRuns* opaque);
+    // Submits pending_[first, first + n) as one SDL call; `pairless` as indices SDL never pairs.
+    void submitRange(SDL_Texture* tex, size_t first, size_t n, bool pairless);
+    // The software renderer truncates a copy's destination to whole pixels, so a quad drawn at
+    // its image's size but a rounding error short (a map scrolled or shaken to fractional
+    // positions) was stretched one pixel short, through a temporary surface when it crossed the
+    // output's edge. Such quads are widened to their source's size.
+    void fitCopiesToSource(SDL_Texture* tex);
+    // The software renderer: the length of the run of pending_ from `first` whose quads are all
+    // alike in whether SDL copies them pixel for pixel from opaque texels; `copies` says which.
+    size_t opaqueCopyRun(SDL_Texture* tex, size_t first, bool& copies) const;
     // The handle's SDL texture, decoding its image first if it has not been yet.
     SDL_Texture* textureOf(SdlTextureHandle& handle);
     bool beginCapture(int width, int height, Color4B clear);
@@ -168,6 +200,9 @@ private:
     SDL_Texture* pendingTexture_ = nullptr;
     bool pendingSmooth_ = false;
     BlendMode pendingBlend_ = BlendMode::Alpha;
+    const OpaqueRuns* pendingOpaque_ = nullptr;
+    std::vector<int> pairlessIndices_;  // 0, 1, 2, … as long as the longest batch so far
+    std::vector<Color4B> savedColours_;  // pending_'s colours during a premultiplied black pass
     long geometryCalls_ = 0;
     long fillCalls_ = 0;
 };

@@ -91,6 +91,88 @@ TEST_F(SdlDeviceTest, AdditiveBlendingAddsWhereAlphaBlendingCovers) {
     EXPECT_EQ(at(img, 225, 25), (Color4B{200, 100, 100, 255}));
 }
 
+// The software renderer copies rectangles of opaque texels without blending; the picture must
+// be what blending gives: the texels where they are opaque, the background through the rest and
+// under a faded copy. A 128 x 8 sheet: columns 0-99 opaque, 100-127 transparent.
+TEST_F(SdlDeviceTest, OpaqueTexelsCopiedUnblendedGiveTheBlendedPicture) {
+    DecodedImage sheet;
+    sheet.width = 128;
+    sheet.height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 128; ++x)
+            sheet.pixels.insert(sheet.pixels.end(), {uint8_t(x), uint8_t(2 * x), uint8_t(30 * y), uint8_t(x < 100 ? 255 : 0)});
+    RefPtr<Texture2D> t(Texture2D::create(128, 8, dev.createTexture(sheet)));
+    // 1:1 (one pixel per point) copies of columns [0, u) of the sheet, at (x, y).
+    auto copy = [&](float x, float y, int columns, Color4B c) {
+        const float u = float(columns) / 128;
+        const Vec2 corners[4] = {{x, y}, {x + float(columns), y}, {x, y + 8}, {x + float(columns), y + 8}};
+        const Vec2 uv[4] = {{0, 1}, {u, 1}, {0, 0}, {u, 0}};
+        drawQuad(dev, Affine(), t.get(), corners, uv, c, BlendMode::Alpha);
+    };
+    dev.beginFrame({200, 0, 0, 255});
+    copy(10, 10, 100, {255, 255, 255, 255});   // opaque: copied
+    copy(10, 30, 128, {255, 255, 255, 255});   // with the transparent columns
+    copy(10, 50, 100, {255, 255, 255, 128});   // faded
+    dev.endFrame();
+    const DecodedImage img = dev.readPixels();
+    for (int x : {0, 37, 99}) {
+        EXPECT_EQ(at(img, 10 + x, 13), (Color4B{uint8_t(x), uint8_t(2 * x), 30 * 4, 255})) << x;
+        EXPECT_EQ(at(img, 10 + x, 33), (Color4B{uint8_t(x), uint8_t(2 * x), 30 * 4, 255})) << x;
+    }
+    EXPECT_EQ(at(img, 115, 33), (Color4B{200, 0, 0, 255}));  // transparent texels: the background
+    const Color4B faded = at(img, 10 + 99, 53);
+    EXPECT_NEAR(faded.r, (200 + 99) / 2, 2);
+    EXPECT_NEAR(faded.g, 99, 2);
+}
+
+// A quad drawn at its image's size but a rounding error short (a map at fractional positions)
+// is copied whole, one texel a pixel, not stretched a row or column short: every row of an
+// 8-row image shows, in order, each as wide as the image.
+TEST_F(SdlDeviceTest, AQuadARoundingErrorShortOfItsImageIsCopiedWhole) {
+    DecodedImage rows;
+    rows.width = 64;
+    rows.height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x) rows.pixels.insert(rows.pixels.end(), {uint8_t(30 * y), uint8_t(x), 0, 255});
+    RefPtr<Texture2D> t(Texture2D::create(64, 8, dev.createTexture(rows)));
+    const float x0 = 100.25f, y0 = 100.5f, w = 63.9999f, h = 7.9999f;
+    const Vec2 corners[4] = {{x0, y0}, {x0 + w, y0}, {x0, y0 + h}, {x0 + w, y0 + h}};
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    dev.beginFrame({0, 0, 255, 255});
+    drawQuad(dev, Affine(), t.get(), corners, uv, {255, 255, 255, 255}, BlendMode::Alpha);
+    dev.endFrame();
+    const DecodedImage img = dev.readPixels();
+    // Output rows 371-378 (scene y 108 down to 101), columns 100-163.
+    for (int r = 0; r < 8; ++r) {
+        EXPECT_EQ(at(img, 100, 108 - r), (Color4B{uint8_t(30 * r), 0, 0, 255})) << r;
+        EXPECT_EQ(at(img, 163, 108 - r), (Color4B{uint8_t(30 * r), 63, 0, 255})) << r;
+    }
+    EXPECT_EQ(at(img, 164, 104), (Color4B{0, 0, 255, 255}));
+}
+
+// Each row's opaque runs of OpaqueRuns::kMinRun pixels or more: a rectangle counts as opaque
+// only inside one run on every row, and inside the image.
+TEST(SdlOpaqueRuns, ARectangleIsOpaqueOnlyWithinOneRunOnEveryRow) {
+    const int w = 200, h = 4;
+    std::vector<uint8_t> px(size_t(w) * h * 4, 255);
+    auto clear = [&](int x, int y) { px[(size_t(y) * w + size_t(x)) * 4 + 3] = 254; };
+    clear(0, 0);
+    clear(150, 2);  // row 2 splits into [0, 150) and [151, 200); the second is too short
+    const OpaqueRuns runs(px.data(), w, h);
+    const int n = OpaqueRuns::kMinRun;
+    struct Case {
+        int x, y, w, h;
+        bool opaque;
+    } cases[] = {
+        {1, 0, 199, 2, true},    {0, 0, 100, 1, false},  {0, 1, 150, 3, true},   {1, 1, 150, 2, false},
+        {200 - n, 3, n, 1, true}, {151, 2, 49, 1, false}, {100, 3, 100, 1, true}, {100, 3, 101, 1, false},
+        {-1, 1, 100, 1, false},  {0, 3, 100, 2, false},  {0, 1, 0, 1, false},    {0, 1, n - 1, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runs.covers(c.x, c.y, c.w, c.h), c.opaque) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    EXPECT_FALSE(OpaqueRuns().covers(0, 0, 100, 1));
+}
+
 TEST_F(SdlDeviceTest, PremultipliedBlendingAddsTheColourAndDarkensByAlpha) {
     // src + dst × (1 − a): alpha 0 adds, alpha 255 covers, between both at once; untextured
     // quads are axis-aligned rectangle pairs, which the software renderer would make fills.
@@ -193,6 +275,7 @@ TEST_F(SdlDeviceTest, ConsecutiveDrawsOfOneTextureAndBlendMergeIntoOneSdlCall) {
     const std::vector<Case> cases = {
         {"one texture", {{ta}, {ta}, {ta}, {ta}}, 1},
         {"untextured", {{nullptr}, {nullptr}, {nullptr}}, 1},
+        {"untextured additive", {{nullptr, BlendMode::Additive}, {nullptr, BlendMode::Additive}}, 1},
         {"texture changes", {{ta}, {tb}, {ta}, {ta}}, 3},
         {"blend changes", {{ta}, {ta, BlendMode::Additive}, {ta, BlendMode::Additive}}, 2},
         {"a fill between", {{ta}, {nullptr, BlendMode::Alpha, Step::Fill}, {ta}}, 2},
