@@ -123,7 +123,10 @@ void adviseHugePages(void* block, size_t size) {
 #else
 
 void* allocate(size_t size) { return std::malloc(size); }
-void* allocateZeroed(size_t count, size_t size) { return std::calloc(count, size); }
+void* allocateZeroed(size_t count, size_t size) {
+    if (size && count > SIZE_MAX / size) return nullptr;  // as calloc answers, without a sanitizer's abort
+    return std::calloc(count, size);
+}
 void* reallocate(void* block, size_t size) { return std::realloc(block, size); }
 void release(void* block) { std::free(block); }
 size_t mappedBlocks() { return 0; }
