@@ -118,26 +118,31 @@ TextureCache::Batch::~Batch() {
 }
 
 namespace {
-// Under the cache's mutex.
-template <class J>
-bool awaitsUpload(const J& j) {
-    return j->decoded && !j->texture && j->image.ok();
-}
 template <class J>
 bool isReady(const J& j) {
     return j->fullPath.empty() || j->decoded;
 }
 }  // namespace
 
+TextureCache::PendingScan TextureCache::scanPending(unsigned long now,
+                                                    std::vector<std::shared_ptr<Job>>* fresh) const {
+    PendingScan scan;
+    for (const auto& j : pending_) {
+        if (j->decoded && !j->texture && j->image.ok()) {
+            scan.toUpload = true;
+            if (fresh) fresh->push_back(j);
+        }
+        if (j->frame < now && !isReady(j)) scan.dueReady = false;
+    }
+    return scan;
+}
+
 bool TextureCache::uploadDecoded(unsigned long now) {
     std::vector<std::shared_ptr<Job>> fresh;
     bool dueReady = true;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& j : pending_) {
-            if (awaitsUpload(j)) fresh.push_back(j);
-            if (j->frame < now && !isReady(j)) dueReady = false;
-        }
+        dueReady = scanPending(now, &fresh).dueReady;
     }
     // Outside the lock: making a texture copies its pixels to the device, the longest part of
     // a completion, while the loader's threads decode the next images.
@@ -161,13 +166,10 @@ void TextureCache::pollAsync() {
     // so uploading overlaps the decoding of the rest instead of following it.
     while (!uploadDecoded(now) && lockStep_) {
         std::unique_lock<std::mutex> lock(mutex_);
+        // Wakes for an image to upload or once every due job is ready.
         decoded_.wait(lock, [&] {
-            bool dueReady = true;
-            for (const auto& j : pending_) {
-                if (awaitsUpload(j)) return true;
-                if (j->frame < now && !isReady(j)) dueReady = false;
-            }
-            return dueReady;
+            const PendingScan scan = scanPending(now, nullptr);
+            return scan.toUpload || scan.dueReady;
         });
     }
     std::vector<std::shared_ptr<Job>> due;

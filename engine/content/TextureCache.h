@@ -95,6 +95,13 @@ private:
     static std::string keyFor(const std::string& name);
     Texture2D* insert(const std::string& key, const std::string& name, const DecodedImage& image);
     Texture2D* makeTexture(const std::string& name, const DecodedImage& image);
+    // Under mutex_: whether a decoded job waits for its texture (collected into `fresh` when
+    // given) and whether every job due at `now` is ready to complete.
+    struct PendingScan {
+        bool toUpload = false;
+        bool dueReady = true;
+    };
+    PendingScan scanPending(unsigned long now, std::vector<std::shared_ptr<Job>>* fresh) const;
     // Makes textures of the decoded jobs that have none yet (their pixels are freed); true if
     // every due job is then ready to complete.
     bool uploadDecoded(unsigned long now);
