@@ -35,12 +35,9 @@ target_include_directories(PkgConfig::SDL2 SYSTEM INTERFACE ${KWAFE_WEB_DEPS}/in
 target_link_libraries(PkgConfig::SDL2 INTERFACE ${_lib}/libSDL2_ttf.a ${_lib}/libSDL2_mixer.a
   ${_lib}/libSDL2_image.a ${_lib}/libfreetype.a ${_lib}/libSDL2.a ${_lib}/libz.a)
 
-# stb_image (the PNG decoder of the SDL device): Debian's header, compiled here once, as Debian
-# builds its libstb from it.
+# stb_image (the PNG decoder of the SDL device, compiled by engine/sdl/StbPng.cpp): Debian's
+# header, copied so that no other system header is seen.
 find_path(KWAFE_STB_INCLUDE stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 file(COPY ${KWAFE_STB_INCLUDE}/stb_image.h DESTINATION ${PROJECT_BINARY_DIR}/include/stb)
-file(WRITE ${PROJECT_BINARY_DIR}/stb_image.c "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n")
-add_library(web_stb STATIC ${PROJECT_BINARY_DIR}/stb_image.c)
-target_include_directories(web_stb SYSTEM PUBLIC ${PROJECT_BINARY_DIR}/include/stb)
-add_library(PkgConfig::STB INTERFACE IMPORTED)
-target_link_libraries(PkgConfig::STB INTERFACE web_stb)
+add_library(stb_headers INTERFACE)
+target_include_directories(stb_headers SYSTEM INTERFACE ${PROJECT_BINARY_DIR}/include/stb)

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <stb_image.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -78,9 +77,9 @@ bool pngChunksIntact(const std::string& bytes) {
 DecodedImage decodePng(const std::string& bytes) {
     DecodedImage img;
     if (!isPng(bytes) || bytes.size() > size_t(INT_MAX) || !pngChunksIntact(bytes)) return img;
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, int(bytes.size()), &w, &h, &channels)) return img;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    int w = 0, h = 0;
+    if (!pngSize(data, int(bytes.size()), &w, &h)) return img;
     // Refused before any pixel memory is taken; SDL_image's path says why.
     if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return img;
     uint8_t* pixels = decodePngPixels(data, int(bytes.size()), &w, &h);

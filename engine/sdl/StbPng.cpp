@@ -22,6 +22,11 @@
 
 namespace eng {
 
+bool pngSize(const uint8_t* data, int size, int* w, int* h) {
+    int channels = 0;
+    return stbi_info_from_memory(data, size, w, h, &channels) != 0;
+}
+
 uint8_t* decodePngPixels(const uint8_t* data, int size, int* w, int* h) {
     int channels = 0;
     return stbi_load_from_memory(data, size, w, h, &channels, 4);
