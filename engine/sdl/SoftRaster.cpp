@@ -1,35 +1,50 @@
 #include "engine/sdl/SoftRaster.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace eng {
 
 namespace {
 
-// Floor and ceiling of a / b for b > 0.
-int64_t softFloorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-int64_t softCeilDiv(int64_t a, int64_t b) { return -softFloorDiv(-a, b); }
 
-// A value interpolated across a row: floor(n / area) for n growing by a constant per pixel,
-// kept as quotient and remainder so that no pixel divides.
-struct SoftRamp {
-    int64_t q = 0, r = 0, dq = 0, dr = 0;
-    void start(int64_t n, int64_t step, int64_t area) {
-        q = softFloorDiv(n, area);
-        r = n - q * area;
-        dq = softFloorDiv(step, area);
-        dr = step - dq * area;
+// floor(n / d) for d > 0 given 1 / d, through a double and an exact correction: cheaper than
+// a 64-bit division, and the values here (below 2^62) are within a unit or two of the double's
+// quotient.
+inline int64_t softFloorDivBy(int64_t n, int64_t d, double inverse) {
+    int64_t q = int64_t(double(n) * inverse);
+    while (q * d > n) --q;
+    while ((q + 1) * d <= n) ++q;
+    return q;
+}
+inline int64_t softFloorDivFast(int64_t n, int64_t d) { return softFloorDivBy(n, d, 1.0 / double(d)); }
+
+// A value stepped by a constant: floor(n / div) as quotient and remainder, so that no step
+// divides. `step` is split once per triangle.
+struct SoftStep {
+    int64_t dq = 0, dr = 0;
+    void split(int64_t step, int64_t div) {
+        dq = softFloorDivFast(step, div);
+        dr = step - dq * div;
     }
-    void next(int64_t area) {
-        q += dq;
-        r += dr;
-        if (r >= area) {
-            r -= area;
-            ++q;
-        }
+};
+struct SoftRamp {
+    int64_t q = 0, r = 0;
+    void start(int64_t n, int64_t div) {
+        q = softFloorDivFast(n, div);
+        r = n - q * div;
+    }
+    void start(int64_t n, int64_t div, double inverse) {
+        q = softFloorDivBy(n, div, inverse);
+        r = n - q * div;
+    }
+    // Without a branch: the carry is as likely as not.
+    void next(const SoftStep& s, int64_t div) {
+        r += s.dr;
+        const int64_t carry = r >= div ? 1 : 0;
+        q += s.dq + carry;
+        r -= div & -carry;
     }
 };
 
@@ -38,6 +53,7 @@ struct SoftRamp {
 // each must reach (1 instead of 0 on an edge that is neither top nor left).
 struct SoftSetup {
     int64_t area = 0;  // |twice the triangle's area| in half-pixel units, the edges' sum inside
+    double inverse = 0;  // 1 / area
     int64_t k[3], ex[3], ey[3], need[3];
     int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;  // pixels to visit, clipped
 
@@ -47,6 +63,7 @@ struct SoftSetup {
         if (cross == 0) return false;
         const int64_t sign = cross > 0 ? 1 : -1;
         area = cross * sign;
+        inverse = 1.0 / double(area);
         for (int i = 0; i < 3; ++i) {
             const SoftCorner& a = c[(i + 1) % 3];
             const SoftCorner& b = c[(i + 2) % 3];
@@ -70,170 +87,272 @@ struct SoftSetup {
         return bx0 < bx1 && by0 < by1;
     }
     int64_t edge(int i, int x, int y) const { return k[i] + ex[i] * x + ey[i] * y; }
-    // The pixels [lo, hi) of row y inside the triangle.
-    bool span(int y, int& lo, int& hi) const {
-        int64_t l = bx0, h = int64_t(bx1) - 1;
+    // Starts a value given at the corners at pixel (x, y); `step` is its step along a row.
+    int64_t value(int64_t v0, int64_t v1, int64_t v2, int x, int y) const {
+        return edge(0, x, y) * v0 + edge(1, x, y) * v1 + edge(2, x, y) * v2;
+    }
+    int64_t rowStep(int64_t v0, int64_t v1, int64_t v2) const { return ex[0] * v0 + ex[1] * v1 + ex[2] * v2; }
+};
+
+// The rows of a triangle, top to bottom, each as its span of pixels [lo, hi). An edge bounds a
+// row where E = row + ex * x reaches its threshold: from the left where ex > 0, from the right
+// where ex < 0, the whole row or none where ex = 0. Each bound, floor((row - need) / |ex|), is
+// stepped from row to row by quotient and remainder.
+class SoftRows {
+public:
+    explicit SoftRows(const SoftSetup& s) : s_(s), y_(s.by0) {
         for (int i = 0; i < 3; ++i) {
-            const int64_t row = k[i] + ey[i] * y;
-            if (ex[i] > 0) l = std::max(l, softCeilDiv(need[i] - row, ex[i]));
-            else if (ex[i] < 0) h = std::min(h, softFloorDiv(row - need[i], -ex[i]));
-            else if (row < need[i]) return false;
+            div_[i] = s.ex[i] < 0 ? -s.ex[i] : s.ex[i];
+            const int64_t n = s.k[i] + s.ey[i] * y_ - s.need[i];
+            if (div_[i] != 0) {
+                bound_[i].start(n, div_[i]);
+                step_[i].split(s.ey[i], div_[i]);
+            } else {
+                flat_[i] = n;
+            }
+        }
+    }
+    int y() const { return y_; }
+    bool done() const { return y_ >= s_.by1; }
+    // The current row's span; false when it is empty.
+    bool span(int& lo, int& hi) const {
+        int64_t l = s_.bx0, h = int64_t(s_.bx1) - 1;
+        for (int i = 0; i < 3; ++i) {
+            if (s_.ex[i] > 0) l = std::max(l, -bound_[i].q);
+            else if (s_.ex[i] < 0) h = std::min(h, bound_[i].q);
+            else if (flat_[i] < 0) return false;
         }
         if (l > h) return false;
         lo = int(l);
         hi = int(h) + 1;
         return true;
     }
-    // Starts `ramp` on a value given at the corners, at pixel (x, y).
-    void ramp(SoftRamp& ramp, int64_t v0, int64_t v1, int64_t v2, int x, int y) const {
-        const int64_t n = edge(0, x, y) * v0 + edge(1, x, y) * v1 + edge(2, x, y) * v2;
-        ramp.start(n, ex[0] * v0 + ex[1] * v1 + ex[2] * v2, area);
+    void next() {
+        ++y_;
+        for (int i = 0; i < 3; ++i) {
+            if (div_[i] != 0) bound_[i].next(step_[i], div_[i]);
+            else flat_[i] += s_.ey[i];
+        }
+    }
+
+private:
+    const SoftSetup& s_;
+    int y_;
+    int64_t div_[3] = {0, 0, 0}, flat_[3] = {0, 0, 0};
+    SoftRamp bound_[3];
+    SoftStep step_[3];
+};
+
+// Up to four colour channels interpolated across a row, those that differ between the corners.
+// Rgb and Alpha say at compile time which may (the rest are read flat).
+template <bool Rgb, bool Alpha>
+struct SoftColourRamps {
+    const SoftSetup& s;
+    uint8_t flat[4];      // the channel's value where the corners agree
+    bool varies[4];
+    int64_t v[3][4];
+    SoftStep step[4];
+    SoftRamp ramp[4];
+
+    SoftColourRamps(const SoftSetup& setup, const SoftCorner c[3]) : s(setup) {
+        for (int i = 0; i < 3; ++i) {
+            const Color4B k = c[i].color;
+            v[i][0] = k.r, v[i][1] = k.g, v[i][2] = k.b, v[i][3] = k.a;
+        }
+        for (int ch = 0; ch < 4; ++ch) {
+            flat[ch] = uint8_t(v[0][ch]);
+            varies[ch] = (ch < 3 ? Rgb : Alpha) && (v[0][ch] != v[1][ch] || v[1][ch] != v[2][ch]);
+            if (varies[ch]) step[ch].split(s.rowStep(v[0][ch], v[1][ch], v[2][ch]), s.area);
+        }
+    }
+    static constexpr bool may(int ch) { return ch < 3 ? Rgb : Alpha; }
+    void start(int x, int y) {
+        for (int ch = 0; ch < 4; ++ch)
+            if (may(ch) && varies[ch]) ramp[ch].start(s.value(v[0][ch], v[1][ch], v[2][ch], x, y), s.area, s.inverse);
+    }
+    unsigned at(int ch) const { return may(ch) && varies[ch] ? unsigned(ramp[ch].q) : flat[ch]; }
+    void next() {
+        for (int ch = 0; ch < 4; ++ch)
+            if (may(ch) && varies[ch]) ramp[ch].next(step[ch], s.area);
     }
 };
 
 inline unsigned softDiv255(unsigned v) { return v / 255; }
 
-void softFillBlendPixel(uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a) {
-    if (a == 0) return;
-    if (a == 255) {
-        d[0] = uint8_t(r), d[1] = uint8_t(g), d[2] = uint8_t(b), d[3] = 255;
-        return;
-    }
-    // Each product cut to its high byte before the sum, alpha weighted by 255.
-    const unsigned inv = 255 - a;
-    d[0] = uint8_t(((r * a) >> 8) + ((d[0] * inv) >> 8));
-    d[1] = uint8_t(((g * a) >> 8) + ((d[1] * inv) >> 8));
-    d[2] = uint8_t(((b * a) >> 8) + ((d[2] * inv) >> 8));
-    d[3] = uint8_t(((a * 255) >> 8) + ((d[3] * inv) >> 8));
+// Pixels are read and written whole, as 32-bit words (R in the low byte of RGBA32 on a
+// little-endian machine): byte stores would let the compiler assume they change anything.
+static_assert(std::endian::native == std::endian::little);
+struct SoftRgba {
+    unsigned r, g, b, a;
+};
+inline SoftRgba softLoad(const uint32_t* p) {
+    const uint32_t v = *p;
+    return {v & 255u, (v >> 8) & 255u, (v >> 16) & 255u, v >> 24};
+}
+inline void softStore(uint32_t* p, unsigned r, unsigned g, unsigned b, unsigned a) {
+    *p = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
 }
 
-void softFillAddPixel(uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a) {
+inline void softFillBlendPixel(uint32_t* d, unsigned r, unsigned g, unsigned b, unsigned a) {
+    if (a == 0) return;
+    if (a == 255) return softStore(d, r, g, b, 255);
+    // Each product cut to its high byte before the sum, alpha weighted by 255.
+    const unsigned inv = 255 - a;
+    const SoftRgba o = softLoad(d);
+    softStore(d, ((r * a) >> 8) + ((o.r * inv) >> 8), ((g * a) >> 8) + ((o.g * inv) >> 8),
+              ((b * a) >> 8) + ((o.b * inv) >> 8), ((a * 255) >> 8) + ((o.a * inv) >> 8));
+}
+
+inline void softFillAddPixel(uint32_t* d, unsigned r, unsigned g, unsigned b, unsigned a) {
     if (a < 255) {
         r = softDiv255(r * a);
         g = softDiv255(g * a);
         b = softDiv255(b * a);
     }
-    d[0] = uint8_t(std::min(255u, d[0] + r));
-    d[1] = uint8_t(std::min(255u, d[1] + g));
-    d[2] = uint8_t(std::min(255u, d[2] + b));
+    const SoftRgba o = softLoad(d);
+    softStore(d, std::min(255u, o.r + r), std::min(255u, o.g + g), std::min(255u, o.b + b), o.a);
 }
 
 template <SoftBlend B>
-void softFillPixel(uint8_t* d, unsigned r, unsigned g, unsigned b, unsigned a) {
+inline void softFillPixel(uint32_t* d, unsigned r, unsigned g, unsigned b, unsigned a) {
     if constexpr (B == SoftBlend::Blend) softFillBlendPixel(d, r, g, b, a);
     else if constexpr (B == SoftBlend::Add) softFillAddPixel(d, r, g, b, a);
-    else d[0] = uint8_t(r), d[1] = uint8_t(g), d[2] = uint8_t(b), d[3] = uint8_t(a);
+    else softStore(d, r, g, b, a);
 }
 
-template <SoftBlend B>
+inline uint32_t* softRow(const SoftTarget& t, int y, int x) {
+    return reinterpret_cast<uint32_t*>(t.pixels + int64_t(y) * t.pitch) + x;
+}
+
+// Which of a triangle's colour channels differ between its corners: bit 0 red, green or blue,
+// bit 1 alpha.
+int softVarying(const SoftCorner c[3]) {
+    auto differ = [&](auto channel) { return channel(c[0].color) != channel(c[1].color) || channel(c[1].color) != channel(c[2].color); };
+    const bool rgb = differ([](Color4B k) { return k.r; }) || differ([](Color4B k) { return k.g; }) ||
+                     differ([](Color4B k) { return k.b; });
+    return (rgb ? 1 : 0) | (differ([](Color4B k) { return k.a; }) ? 2 : 0);
+}
+
+template <SoftBlend B, bool Rgb, bool Alpha>
 void softFillSpans(const SoftTarget& t, const SoftSetup& s, const SoftCorner c[3]) {
-    const Color4B c0 = c[0].color, c1 = c[1].color, c2 = c[2].color;
-    const bool uniform = c0 == c1 && c1 == c2;
-    for (int y = s.by0; y < s.by1; ++y) {
+    SoftColourRamps<Rgb, Alpha> colour(s, c);
+    constexpr bool varies = Rgb || Alpha;
+    for (SoftRows rows(s); !rows.done(); rows.next()) {
         int lo, hi;
-        if (!s.span(y, lo, hi)) continue;
-        uint8_t* d = t.pixels + int64_t(y) * t.pitch + int64_t(lo) * 4;
-        if (uniform) {
-            for (int x = lo; x < hi; ++x, d += 4) softFillPixel<B>(d, c0.r, c0.g, c0.b, c0.a);
+        if (!rows.span(lo, hi)) continue;
+        const int y = rows.y();
+        uint32_t* d = softRow(t, y, lo);
+        if constexpr (!varies) {
+            const Color4B k = c[0].color;
+            for (int x = lo; x < hi; ++x, ++d) softFillPixel<B>(d, k.r, k.g, k.b, k.a);
             continue;
         }
-        SoftRamp r, g, b, a;
-        s.ramp(r, c0.r, c1.r, c2.r, lo, y);
-        s.ramp(g, c0.g, c1.g, c2.g, lo, y);
-        s.ramp(b, c0.b, c1.b, c2.b, lo, y);
-        s.ramp(a, c0.a, c1.a, c2.a, lo, y);
-        for (int x = lo; x < hi; ++x, d += 4) {
-            softFillPixel<B>(d, unsigned(r.q), unsigned(g.q), unsigned(b.q), unsigned(a.q));
-            r.next(s.area), g.next(s.area), b.next(s.area), a.next(s.area);
+        colour.start(lo, y);
+        for (int x = lo; x < hi; ++x, ++d) {
+            softFillPixel<B>(d, colour.at(0), colour.at(1), colour.at(2), colour.at(3));
+            colour.next();
         }
     }
 }
 
 // A texel, modulated and blended onto d as SDL's per-pixel triangle blit does it.
-template <SoftBlend B>
-void softTexelPixel(uint8_t* d, const uint8_t* texel, bool modColor, bool modAlpha, unsigned mr, unsigned mg,
-                    unsigned mb, unsigned ma) {
-    unsigned r = texel[0], g = texel[1], b = texel[2], a = texel[3];
-    if (modColor) {
+template <SoftBlend B, bool ModColor, bool ModAlpha>
+inline __attribute__((always_inline)) void softTexelPixel(uint32_t* d, uint32_t texel, unsigned mr, unsigned mg,
+                                                          unsigned mb, unsigned ma) {
+    unsigned a = texel >> 24;
+    if constexpr (ModAlpha) a = softDiv255(a * ma);
+    // Blending or adding nothing leaves the pixel as it is.
+    if (B != SoftBlend::None && a == 0) return;
+    unsigned r = texel & 255u, g = (texel >> 8) & 255u, b = (texel >> 16) & 255u;
+    if constexpr (ModColor) {
         r = softDiv255(r * mr);
         g = softDiv255(g * mg);
         b = softDiv255(b * mb);
     }
-    if (modAlpha) a = softDiv255(a * ma);
     if constexpr (B == SoftBlend::None) {
-        d[0] = uint8_t(r), d[1] = uint8_t(g), d[2] = uint8_t(b), d[3] = uint8_t(a);
-        return;
+        softStore(d, r, g, b, a);
     } else {
         if (a < 255) {
             r = softDiv255(r * a);
             g = softDiv255(g * a);
             b = softDiv255(b * a);
         }
+        const SoftRgba o = softLoad(d);
         if constexpr (B == SoftBlend::Blend) {
             const unsigned inv = 255 - a;
-            d[0] = uint8_t(r + softDiv255(inv * d[0]));
-            d[1] = uint8_t(g + softDiv255(inv * d[1]));
-            d[2] = uint8_t(b + softDiv255(inv * d[2]));
-            d[3] = uint8_t(a + softDiv255(inv * d[3]));
+            softStore(d, r + softDiv255(inv * o.r), g + softDiv255(inv * o.g), b + softDiv255(inv * o.b),
+                      a + softDiv255(inv * o.a));
         } else {
-            d[0] = uint8_t(std::min(255u, d[0] + r));
-            d[1] = uint8_t(std::min(255u, d[1] + g));
-            d[2] = uint8_t(std::min(255u, d[2] + b));
+            softStore(d, std::min(255u, o.r + r), std::min(255u, o.g + g), std::min(255u, o.b + b), o.a);
+        }
+    }
+}
+
+template <SoftBlend B, bool ModColor, bool ModAlpha>
+void softBlitSpans(const SoftTarget& t, const SoftTexels& tex, const SoftSetup& s, const SoftCorner c[3],
+                   const int u[3], const int v[3]) {
+    SoftColourRamps<true, true> colour(s, c);
+    const bool varies = softVarying(c) != 0;
+    SoftStep stepU, stepV;
+    stepU.split(s.rowStep(u[0], u[1], u[2]), s.area);
+    stepV.split(s.rowStep(v[0], v[1], v[2]), s.area);
+    const uint32_t* const texels = reinterpret_cast<const uint32_t*>(tex.pixels);
+    const int64_t width = tex.width;
+    const Color4B k = c[0].color;
+    for (SoftRows rows(s); !rows.done(); rows.next()) {
+        int lo, hi;
+        if (!rows.span(lo, hi)) continue;
+        const int y = rows.y();
+        uint32_t* d = softRow(t, y, lo);
+        SoftRamp tu, tv;
+        tu.start(s.value(u[0], u[1], u[2], lo, y), s.area, s.inverse);
+        tv.start(s.value(v[0], v[1], v[2], lo, y), s.area, s.inverse);
+        if (varies) colour.start(lo, y);
+        for (int x = lo; x < hi; ++x, ++d) {
+            const uint32_t texel = texels[tv.q * width + tu.q];
+            if (varies) {
+                softTexelPixel<B, ModColor, ModAlpha>(d, texel, colour.at(0), colour.at(1), colour.at(2), colour.at(3));
+                colour.next();
+            } else {
+                softTexelPixel<B, ModColor, ModAlpha>(d, texel, k.r, k.g, k.b, k.a);
+            }
+            tu.next(stepU, s.area);
+            tv.next(stepV, s.area);
         }
     }
 }
 
 template <SoftBlend B>
-void softBlitSpans(const SoftTarget& t, const SoftTexels& tex, const SoftSetup& s, const SoftCorner c[3],
-                   const int u[3], const int v[3]) {
-    const Color4B c0 = c[0].color, c1 = c[1].color, c2 = c[2].color;
-    const bool uniform = c0 == c1 && c1 == c2;
+void softBlitModulated(const SoftTarget& t, const SoftTexels& tex, const SoftSetup& s, const SoftCorner c[3],
+                       const int u[3], const int v[3]) {
     bool modColor = false, modAlpha = false;
     for (int i = 0; i < 3; ++i) {
         const Color4B k = c[i].color;
         modColor = modColor || k.r != 255 || k.g != 255 || k.b != 255;
         modAlpha = modAlpha || k.a != 255;
     }
-    const int64_t rowBytes = int64_t(tex.width) * 4;
-    for (int y = s.by0; y < s.by1; ++y) {
-        int lo, hi;
-        if (!s.span(y, lo, hi)) continue;
-        uint8_t* d = t.pixels + int64_t(y) * t.pitch + int64_t(lo) * 4;
-        SoftRamp tu, tv, r, g, b, a;
-        s.ramp(tu, u[0], u[1], u[2], lo, y);
-        s.ramp(tv, v[0], v[1], v[2], lo, y);
-        if (!uniform) {
-            s.ramp(r, c0.r, c1.r, c2.r, lo, y);
-            s.ramp(g, c0.g, c1.g, c2.g, lo, y);
-            s.ramp(b, c0.b, c1.b, c2.b, lo, y);
-            s.ramp(a, c0.a, c1.a, c2.a, lo, y);
-        }
-        for (int x = lo; x < hi; ++x, d += 4) {
-            const uint8_t* texel = tex.pixels + tv.q * rowBytes + tu.q * 4;
-            if (uniform) {
-                softTexelPixel<B>(d, texel, modColor, modAlpha, c0.r, c0.g, c0.b, c0.a);
-            } else {
-                softTexelPixel<B>(d, texel, modColor, modAlpha, unsigned(r.q), unsigned(g.q), unsigned(b.q),
-                                  unsigned(a.q));
-                r.next(s.area), g.next(s.area), b.next(s.area), a.next(s.area);
-            }
-            tu.next(s.area), tv.next(s.area);
-        }
-    }
+    if (modColor && modAlpha) softBlitSpans<B, true, true>(t, tex, s, c, u, v);
+    else if (modColor) softBlitSpans<B, true, false>(t, tex, s, c, u, v);
+    else if (modAlpha) softBlitSpans<B, false, true>(t, tex, s, c, u, v);
+    else softBlitSpans<B, false, false>(t, tex, s, c, u, v);
 }
 
 // A rectangle fill's colour, weighted by its alpha once; every pixel then keeps (255 − a) / 255
-// of itself and gains it.
+// of itself (a table of the 256 products) and gains it.
 struct SoftRectColour {
-    unsigned r, g, b, a, inv;
-    explicit SoftRectColour(Color4B c)
-        : r(softDiv255(unsigned(c.r) * c.a)), g(softDiv255(unsigned(c.g) * c.a)), b(softDiv255(unsigned(c.b) * c.a)),
-          a(c.a), inv(255u - c.a) {}
-    void apply(uint8_t* d) const {
-        d[0] = uint8_t(softDiv255(inv * d[0]) + r);
-        d[1] = uint8_t(softDiv255(inv * d[1]) + g);
-        d[2] = uint8_t(softDiv255(inv * d[2]) + b);
-        d[3] = uint8_t(softDiv255(inv * d[3]) + a);
+    uint8_t add[4];
+    uint8_t keep[256];
+    explicit SoftRectColour(Color4B c) {
+        add[0] = uint8_t(softDiv255(unsigned(c.r) * c.a));
+        add[1] = uint8_t(softDiv255(unsigned(c.g) * c.a));
+        add[2] = uint8_t(softDiv255(unsigned(c.b) * c.a));
+        add[3] = c.a;
+        const unsigned inv = 255u - c.a;
+        for (unsigned d = 0; d < 256; ++d) keep[d] = uint8_t(softDiv255(inv * d));
+    }
+    void apply(uint32_t* d) const {
+        const SoftRgba o = softLoad(d);
+        softStore(d, keep[o.r] + add[0], keep[o.g] + add[1], keep[o.b] + add[2], keep[o.a] + add[3]);
     }
 };
 
@@ -242,10 +361,18 @@ struct SoftRectColour {
 void softFillTriangle(const SoftTarget& t, const SoftCorner c[3], SoftBlend blend) {
     SoftSetup s;
     if (!t.pixels || !s.init(t, c)) return;
+    auto spans = [&]<SoftBlend B>() {
+        switch (softVarying(c)) {
+        case 0: softFillSpans<B, false, false>(t, s, c); break;
+        case 1: softFillSpans<B, true, false>(t, s, c); break;
+        case 2: softFillSpans<B, false, true>(t, s, c); break;
+        default: softFillSpans<B, true, true>(t, s, c); break;
+        }
+    };
     switch (blend) {
-    case SoftBlend::None: softFillSpans<SoftBlend::None>(t, s, c); break;
-    case SoftBlend::Blend: softFillSpans<SoftBlend::Blend>(t, s, c); break;
-    case SoftBlend::Add: softFillSpans<SoftBlend::Add>(t, s, c); break;
+    case SoftBlend::None: spans.template operator()<SoftBlend::None>(); break;
+    case SoftBlend::Blend: spans.template operator()<SoftBlend::Blend>(); break;
+    case SoftBlend::Add: spans.template operator()<SoftBlend::Add>(); break;
     }
 }
 
@@ -266,9 +393,9 @@ void softBlitTriangle(const SoftTarget& t, const SoftTexels& tex, const SoftCorn
         v[i] = std::clamp(v[i], 0, tex.height - 1);
     }
     switch (blend) {
-    case SoftBlend::None: softBlitSpans<SoftBlend::None>(t, tex, s, c, u, v); break;
-    case SoftBlend::Blend: softBlitSpans<SoftBlend::Blend>(t, tex, s, c, u, v); break;
-    case SoftBlend::Add: softBlitSpans<SoftBlend::Add>(t, tex, s, c, u, v); break;
+    case SoftBlend::None: softBlitModulated<SoftBlend::None>(t, tex, s, c, u, v); break;
+    case SoftBlend::Blend: softBlitModulated<SoftBlend::Blend>(t, tex, s, c, u, v); break;
+    case SoftBlend::Add: softBlitModulated<SoftBlend::Add>(t, tex, s, c, u, v); break;
     }
 }
 
@@ -278,18 +405,28 @@ void softBlendFillRect(const SoftTarget& t, int x, int y, int w, int h, Color4B 
     const int x1 = int(std::min<int64_t>(int64_t(x) + w, t.x1)), y1 = int(std::min<int64_t>(int64_t(y) + h, t.y1));
     const SoftRectColour c(color);
     for (int row = y0; row < y1; ++row) {
-        uint8_t* d = t.pixels + int64_t(row) * t.pitch + int64_t(x0) * 4;
-        for (int col = x0; col < x1; ++col, d += 4) c.apply(d);
+        uint32_t* d = softRow(t, row, x0);
+        for (int col = x0; col < x1; ++col, ++d) c.apply(d);
     }
 }
 
 namespace softpixel {
 
-void fillBlend(uint8_t* d, Color4B s) { softFillBlendPixel(d, s.r, s.g, s.b, s.a); }
+namespace {
+template <class F>
+void softOnBytes(uint8_t* d, F f) {
+    uint32_t w;
+    std::memcpy(&w, d, 4);
+    f(&w);
+    std::memcpy(d, &w, 4);
+}
+}  // namespace
 
-void fillAdd(uint8_t* d, Color4B s) { softFillAddPixel(d, s.r, s.g, s.b, s.a); }
+void fillBlend(uint8_t* d, Color4B s) { softOnBytes(d, [&](uint32_t* w) { softFillBlendPixel(w, s.r, s.g, s.b, s.a); }); }
 
-void rectBlend(uint8_t* d, Color4B s) { SoftRectColour(s).apply(d); }
+void fillAdd(uint8_t* d, Color4B s) { softOnBytes(d, [&](uint32_t* w) { softFillAddPixel(w, s.r, s.g, s.b, s.a); }); }
+
+void rectBlend(uint8_t* d, Color4B s) { softOnBytes(d, [&](uint32_t* w) { SoftRectColour(s).apply(w); }); }
 
 }  // namespace softpixel
 
