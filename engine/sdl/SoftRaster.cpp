@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng {
 
@@ -86,10 +89,14 @@ struct SoftSetup {
         by1 = int(std::min<int64_t>(y0 + ((maxY - minY) >> 1), t.y1));
         return bx0 < bx1 && by0 < by1;
     }
-    int64_t edge(int i, int x, int y) const { return k[i] + ex[i] * x + ey[i] * y; }
-    // Starts a value given at the corners at pixel (x, y); `step` is its step along a row.
-    int64_t value(int64_t v0, int64_t v1, int64_t v2, int x, int y) const {
-        return edge(0, x, y) * v0 + edge(1, x, y) * v1 + edge(2, x, y) * v2;
+    // The three edge functions at pixel (x, y).
+    struct At {
+        int64_t e0, e1, e2;
+        // A value given at the corners, times the area, there.
+        int64_t of(int64_t v0, int64_t v1, int64_t v2) const { return e0 * v0 + e1 * v1 + e2 * v2; }
+    };
+    At at(int x, int y) const {
+        return {k[0] + ex[0] * x + ey[0] * y, k[1] + ex[1] * x + ey[1] * y, k[2] + ex[2] * x + ey[2] * y};
     }
     int64_t rowStep(int64_t v0, int64_t v1, int64_t v2) const { return ex[0] * v0 + ex[1] * v1 + ex[2] * v2; }
 };
@@ -166,9 +173,9 @@ struct SoftColourRamps {
         }
     }
     static constexpr bool may(int ch) { return ch < 3 ? Rgb : Alpha; }
-    void start(int x, int y) {
+    void start(const SoftSetup::At& e) {
         for (int ch = 0; ch < 4; ++ch)
-            if (may(ch) && varies[ch]) ramp[ch].start(s.value(v[0][ch], v[1][ch], v[2][ch], x, y), s.area, s.inverse);
+            if (may(ch) && varies[ch]) ramp[ch].start(e.of(v[0][ch], v[1][ch], v[2][ch]), s.area, s.inverse);
     }
     unsigned at(int ch) const { return may(ch) && varies[ch] ? unsigned(ramp[ch].q) : flat[ch]; }
     void next() {
@@ -247,7 +254,7 @@ void softFillSpans(const SoftTarget& t, const SoftSetup& s, const SoftCorner c[3
             for (int x = lo; x < hi; ++x, ++d) softFillPixel<B>(d, k.r, k.g, k.b, k.a);
             continue;
         }
-        colour.start(lo, y);
+        colour.start(s.at(lo, y));
         for (int x = lo; x < hi; ++x, ++d) {
             softFillPixel<B>(d, colour.at(0), colour.at(1), colour.at(2), colour.at(3));
             colour.next();
@@ -272,11 +279,10 @@ inline __attribute__((always_inline)) void softTexelPixel(uint32_t* d, uint32_t 
     if constexpr (B == SoftBlend::None) {
         softStore(d, r, g, b, a);
     } else {
-        if (a < 255) {
-            r = softDiv255(r * a);
-            g = softDiv255(g * a);
-            b = softDiv255(b * a);
-        }
+        // SDL weights by alpha only below 255: the same as weighting at 255, without a branch.
+        r = softDiv255(r * a);
+        g = softDiv255(g * a);
+        b = softDiv255(b * a);
         const SoftRgba o = softLoad(d);
         if constexpr (B == SoftBlend::Blend) {
             const unsigned inv = 255 - a;
@@ -288,11 +294,10 @@ inline __attribute__((always_inline)) void softTexelPixel(uint32_t* d, uint32_t 
     }
 }
 
-template <SoftBlend B, bool ModColor, bool ModAlpha>
+template <SoftBlend B, bool ModColor, bool ModAlpha, bool Varies>
 void softBlitSpans(const SoftTarget& t, const SoftTexels& tex, const SoftSetup& s, const SoftCorner c[3],
                    const int u[3], const int v[3]) {
-    SoftColourRamps<true, true> colour(s, c);
-    const bool varies = softVarying(c) != 0;
+    SoftColourRamps<Varies, Varies> colour(s, c);
     SoftStep stepU, stepV;
     stepU.split(s.rowStep(u[0], u[1], u[2]), s.area);
     stepV.split(s.rowStep(v[0], v[1], v[2]), s.area);
@@ -305,12 +310,13 @@ void softBlitSpans(const SoftTarget& t, const SoftTexels& tex, const SoftSetup& 
         const int y = rows.y();
         uint32_t* d = softRow(t, y, lo);
         SoftRamp tu, tv;
-        tu.start(s.value(u[0], u[1], u[2], lo, y), s.area, s.inverse);
-        tv.start(s.value(v[0], v[1], v[2], lo, y), s.area, s.inverse);
-        if (varies) colour.start(lo, y);
+        const SoftSetup::At e = s.at(lo, y);
+        tu.start(e.of(u[0], u[1], u[2]), s.area, s.inverse);
+        tv.start(e.of(v[0], v[1], v[2]), s.area, s.inverse);
+        if constexpr (Varies) colour.start(e);
         for (int x = lo; x < hi; ++x, ++d) {
             const uint32_t texel = texels[tv.q * width + tu.q];
-            if (varies) {
+            if constexpr (Varies) {
                 softTexelPixel<B, ModColor, ModAlpha>(d, texel, colour.at(0), colour.at(1), colour.at(2), colour.at(3));
                 colour.next();
             } else {
@@ -331,10 +337,15 @@ void softBlitModulated(const SoftTarget& t, const SoftTexels& tex, const SoftSet
         modColor = modColor || k.r != 255 || k.g != 255 || k.b != 255;
         modAlpha = modAlpha || k.a != 255;
     }
-    if (modColor && modAlpha) softBlitSpans<B, true, true>(t, tex, s, c, u, v);
-    else if (modColor) softBlitSpans<B, true, false>(t, tex, s, c, u, v);
-    else if (modAlpha) softBlitSpans<B, false, true>(t, tex, s, c, u, v);
-    else softBlitSpans<B, false, false>(t, tex, s, c, u, v);
+    const bool varies = softVarying(c) != 0;
+    auto spans = [&]<bool V>() {
+        if (modColor && modAlpha) softBlitSpans<B, true, true, V>(t, tex, s, c, u, v);
+        else if (modColor) softBlitSpans<B, true, false, V>(t, tex, s, c, u, v);
+        else if (modAlpha) softBlitSpans<B, false, true, V>(t, tex, s, c, u, v);
+        else softBlitSpans<B, false, false, V>(t, tex, s, c, u, v);
+    };
+    if (varies) spans.template operator()<true>();
+    else spans.template operator()<false>();
 }
 
 // A rectangle fill's colour, weighted by its alpha once; every pixel then keeps (255 − a) / 255
@@ -404,9 +415,30 @@ void softBlendFillRect(const SoftTarget& t, int x, int y, int w, int h, Color4B 
     const int x0 = std::max(x, t.x0), y0 = std::max(y, t.y0);
     const int x1 = int(std::min<int64_t>(int64_t(x) + w, t.x1)), y1 = int(std::min<int64_t>(int64_t(y) + h, t.y1));
     const SoftRectColour c(color);
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes: d (255 − a) / 255 as (x + 1 + (x >> 8)) >> 8,
+    // which is exact for every x up to 255 × 255, plus the weighted colour.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i inv = _mm_set1_epi16(short(255 - color.a));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i add = _mm_setr_epi16(c.add[0], c.add[1], c.add[2], c.add[3], c.add[0], c.add[1], c.add[2], c.add[3]);
+    auto half = [&](__m128i px) {
+        const __m128i prod = _mm_mullo_epi16(px, inv);
+        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(prod, one), _mm_srli_epi16(prod, 8)), 8);
+        return _mm_add_epi16(q, add);
+    };
+#endif
     for (int row = y0; row < y1; ++row) {
         uint32_t* d = softRow(t, row, x0);
-        for (int col = x0; col < x1; ++col, ++d) c.apply(d);
+        int col = x0;
+#if defined(__SSE2__)
+        for (; col + 4 <= x1; col += 4, d += 4) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            const __m128i lo = half(_mm_unpacklo_epi8(px, zero)), hi = half(_mm_unpackhi_epi8(px, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; col < x1; ++col, ++d) c.apply(d);
     }
 }
 

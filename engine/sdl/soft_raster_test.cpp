@@ -73,15 +73,22 @@ TEST(SoftRasterPixels, BlendArithmeticIsSdlsForEveryValue) {
             SDL_RenderFillRect(r, &row);
         }
         SDL_RenderFlush(r);
+        // Ours: each row filled whole (as wide runs are) and pixel by pixel.
+        SDL_Surface* ours = patternSurface(dest);
+        const SoftTarget t{static_cast<uint8_t*>(ours->pixels), ours->pitch, 0, 0, 256, 256};
+        for (int y = 0; y < 256; ++y) softBlendFillRect(t, 0, y, 253, 1, fillColour(y));
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
-                Color4B want, got = dest(x, y);
+                Color4B want, got = dest(x, y), run;
                 std::memcpy(&want, static_cast<uint8_t*>(dst->pixels) + y * dst->pitch + x * 4, 4);
+                std::memcpy(&run, static_cast<uint8_t*>(ours->pixels) + y * ours->pitch + x * 4, 4);
                 softpixel::rectBlend(reinterpret_cast<uint8_t*>(&got), fillColour(y));
                 mismatches += want == got ? 0 : 1;
+                mismatches += (x < 253 ? want : dest(x, y)) == run ? 0 : 1;
             }
         SDL_DestroyRenderer(r);
         SDL_FreeSurface(dst);
+        SDL_FreeSurface(ours);
     }
     EXPECT_EQ(mismatches, 0) << "fill";
 }
