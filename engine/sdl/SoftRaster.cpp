@@ -294,6 +294,33 @@ inline __attribute__((always_inline)) void softTexelPixel(uint32_t* d, uint32_t 
     }
 }
 
+#if defined(__SSE2__)
+// floor(x / 255) in each 16-bit lane, exact for x up to 255 × 255.
+inline __m128i softDiv255x(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// softTexelPixel for blending and adding, the four channels in the lanes of one register.
+// `mod` holds the colour's r, g, b, a in lanes 0-3: where SDL does not modulate, the colour is
+// 255, and x × 255 / 255 is x.
+template <SoftBlend B>
+inline __attribute__((always_inline)) void softTexelPixelX(uint32_t* d, uint32_t texel, __m128i mod) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s = softDiv255x(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(texel)), zero), mod));
+    const int a = _mm_extract_epi16(s, 3);
+    if (a == 0) return;  // blending or adding nothing leaves the pixel as it is
+    s = softDiv255x(_mm_mullo_epi16(s, _mm_insert_epi16(_mm_set1_epi16(short(a)), 255, 3)));
+    __m128i o = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*d)), zero);
+    if constexpr (B == SoftBlend::Blend) {
+        o = _mm_add_epi16(s, softDiv255x(_mm_mullo_epi16(o, _mm_set1_epi16(short(255 - a)))));
+    } else {
+        // The destination's alpha stays; packing saturates the sums at 255.
+        o = _mm_add_epi16(o, _mm_insert_epi16(s, 0, 3));
+    }
+    *d = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(o, zero)));
+}
+#endif
+
 template <SoftBlend B, bool ModColor, bool ModAlpha, bool Varies>
 void softBlitSpans(const SoftTarget& t, const SoftTexels& tex, const SoftSetup& s, const SoftCorner c[3],
                    const int u[3], const int v[3]) {
@@ -304,6 +331,9 @@ void softBlitSpans(const SoftTarget& t, const SoftTexels& tex, const SoftSetup& 
     const uint32_t* const texels = reinterpret_cast<const uint32_t*>(tex.pixels);
     const int64_t width = tex.width;
     const Color4B k = c[0].color;
+#if defined(__SSE2__)
+    const __m128i flatMod = _mm_setr_epi16(k.r, k.g, k.b, k.a, 0, 0, 0, 0);
+#endif
     for (SoftRows rows(s); !rows.done(); rows.next()) {
         int lo, hi;
         if (!rows.span(lo, hi)) continue;
@@ -316,6 +346,20 @@ void softBlitSpans(const SoftTarget& t, const SoftTexels& tex, const SoftSetup& 
         if constexpr (Varies) colour.start(e);
         for (int x = lo; x < hi; ++x, ++d) {
             const uint32_t texel = texels[tv.q * width + tu.q];
+#if defined(__SSE2__)
+            if constexpr (B != SoftBlend::None) {
+                if constexpr (Varies) {
+                    softTexelPixelX<B>(d, texel, _mm_setr_epi16(short(colour.at(0)), short(colour.at(1)), short(colour.at(2)),
+                                                                short(colour.at(3)), 0, 0, 0, 0));
+                    colour.next();
+                } else {
+                    softTexelPixelX<B>(d, texel, flatMod);
+                }
+                tu.next(stepU, s.area);
+                tv.next(stepV, s.area);
+                continue;
+            }
+#endif
             if constexpr (Varies) {
                 softTexelPixel<B, ModColor, ModAlpha>(d, texel, colour.at(0), colour.at(1), colour.at(2), colour.at(3));
                 colour.next();
