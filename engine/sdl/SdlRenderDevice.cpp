@@ -603,7 +603,7 @@ bool sdlSameVertex(const Vertex& a, const Vertex& b, bool textured) {
     return std::memcmp(&a.color, &b.color, sizeof a.color) == 0;
 }
 
-bool inUnitRange(float t) { return t >= 0 && t <= 1; }
+bool sdlUnitCoordinate(float t) { return t >= 0 && t <= 1; }
 
 }  // namespace
 
@@ -663,7 +663,7 @@ bool SdlRenderDevice::drawOwnGeometry(SDL_Texture* tex, const Vertex* v, size_t 
     // Refused where SDL's conversion to integers is undefined or its arithmetic overflows.
     auto usable = [&](const Vertex& p) {
         return std::fabs(p.pos.x) <= kSoftMaxCoordinate && std::fabs(p.pos.y) <= kSoftMaxCoordinate &&
-               (!tex || (inUnitRange(p.uv.x) && inUnitRange(p.uv.y)));
+               (!tex || (sdlUnitCoordinate(p.uv.x) && sdlUnitCoordinate(p.uv.y)));
     };
     auto refuse = [&]() {
         if (!loggedFarOut_) logError("SdlRenderDevice: a triangle with a corner far outside the frame or undefined is left out");

@@ -18,7 +18,7 @@ namespace {
 
 // A 256 x 256 RGBA32 surface whose pixel (x, y) is f(x, y).
 template <class F>
-SDL_Surface* patternSurface(F f) {
+SDL_Surface* softPatternSurface(F f) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
@@ -42,8 +42,8 @@ TEST(SoftRasterPixels, BlendArithmeticIsSdlsForEveryValue) {
     for (const Case& c : cases) {
         long mismatches = 0;
         for (int a = 0; a < 256; ++a) {
-            SDL_Surface* src = patternSurface(source(a));
-            SDL_Surface* dst = patternSurface(dest);
+            SDL_Surface* src = softPatternSurface(source(a));
+            SDL_Surface* dst = softPatternSurface(dest);
             SDL_SetSurfaceBlendMode(src, c.mode);
             ASSERT_EQ(SDL_BlitSurface(src, nullptr, dst, nullptr), 0);
             for (int y = 0; y < 256; ++y)
@@ -62,7 +62,7 @@ TEST(SoftRasterPixels, BlendArithmeticIsSdlsForEveryValue) {
     long mismatches = 0;
     for (int a = 0; a < 256; ++a) {
         auto fillColour = [a](int y) { return Color4B{uint8_t(y), uint8_t(255 - y), uint8_t(y / 2), uint8_t(a)}; };
-        SDL_Surface* dst = patternSurface(dest);
+        SDL_Surface* dst = softPatternSurface(dest);
         SDL_Renderer* r = SDL_CreateSoftwareRenderer(dst);
         ASSERT_NE(r, nullptr);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -74,7 +74,7 @@ TEST(SoftRasterPixels, BlendArithmeticIsSdlsForEveryValue) {
         }
         SDL_RenderFlush(r);
         // Ours: each row filled whole (as wide runs are) and pixel by pixel.
-        SDL_Surface* ours = patternSurface(dest);
+        SDL_Surface* ours = softPatternSurface(dest);
         const SoftTarget t{static_cast<uint8_t*>(ours->pixels), ours->pitch, 0, 0, 256, 256};
         for (int y = 0; y < 256; ++y) softBlendFillRect(t, 0, y, 253, 1, fillColour(y));
         for (int y = 0; y < 256; ++y)
