@@ -11,7 +11,6 @@ namespace eng {
 
 namespace {
 
-
 // floor(n / d) for d > 0 given 1 / d, through a double and an exact correction: cheaper than
 // a 64-bit division, and the values here (below 2^62) are within a unit or two of the double's
 // quotient.
