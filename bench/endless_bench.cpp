@@ -6,6 +6,9 @@
 //                          swiping with their trails and particles; null device and SDL software
 //                          renderer side by side
 //   BM_EndlessPeakFrameSpread* the same frames timed one by one (6,000 null, 1,500 SDL): p50, p99, max
+//   BM_EndlessSoftwareFramesAsSdl  not a time: 1,500 of those frames in software, every fifth drawn
+//                          again twice, by the device's own rasteriser and by SDL alone, and the
+//                          two compared byte for byte; fails on the first frame that differs
 //   BM_EndlessRun/D        a minute of game time, no input: game seconds per wall second with the
 //                          null device (D 0), the SDL renderer drawing only captures and the
 //                          contact pass inline as `kwafe --headless` does (1), and drawing every
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "bench/BenchStage.h"
+#include "engine/sdl/SdlRenderDevice.h"
 #include "engine/content/Animation.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
@@ -152,6 +156,43 @@ BENCHMARK(BM_EndlessPeakFrameSpreadNullDevice)->Args({6000, 0})->Args({6000, 1})
 
 void BM_EndlessPeakFrameSpreadSdlSoftware(benchmark::State& state) { runPeakFrameSpread(state, 2); }
 BENCHMARK(BM_EndlessPeakFrameSpreadSdlSoftware)->Args({1500, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EndlessSoftwareFramesAsSdl(benchmark::State& state) {
+    PeakStage stage(state, 2);
+    if (!stage.ready()) return;
+    auto* dev = dynamic_cast<eng::SdlRenderDevice*>(&eng::Director::instance().getRenderDevice());
+    if (!dev) {
+        state.SkipWithError("not the SDL device");
+        return;
+    }
+    // The scene as it stands: the step's own drawing moves the trails and particles on, so the
+    // step's frame is not the picture to compare.
+    auto draw = [&](bool own) {
+        dev->setOwnRasteriser(own);
+        dev->beginFrame(eng::Color4B{0, 0, 0, 255});
+        eng::Director::instance().drawScene();
+        dev->endFrame();
+        dev->setOwnRasteriser(true);
+        return dev->readPixels();
+    };
+    long compared = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < int(state.range(0)); ++f) {
+            stage.frame();
+            if (f % 5) continue;
+            const eng::DecodedImage own = draw(true);
+            const eng::DecodedImage sdl = draw(false);
+            ++compared;
+            if (!own.ok() || own.pixels != sdl.pixels) {
+                state.SkipWithError(("frame " + std::to_string(f) + " differs from SDL's").c_str());
+                return;
+            }
+        }
+    }
+    state.counters["frames_compared"] = double(compared);
+    stage.counters(state);
+}
+BENCHMARK(BM_EndlessSoftwareFramesAsSdl)->Arg(1500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- simulation speed ------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlMemory.h"
+#include "engine/sdl/SoftRaster.h"
 #include "engine/sdl/StbPng.h"
 
 namespace eng {
@@ -221,14 +222,16 @@ std::unique_ptr<TextureHandle> SdlRenderDevice::createTexture(const DecodedImage
     if (!renderer_ || !image.ok()) return nullptr;
     if (image.pixels.empty() && !image.source.empty()) return std::make_unique<SdlTextureHandle>(image.source, self_);
     OpaqueRuns opaque;
-    SDL_Texture* t = makeTexture(image, &opaque);
+    std::vector<uint8_t> texels;
+    SDL_Texture* t = makeTexture(image, &opaque, &texels);
     if (!t) return nullptr;
     auto handle = std::make_unique<SdlTextureHandle>(t, self_, false);
     handle->opaque_ = std::move(opaque);
+    handle->texels_ = std::move(texels);
     return handle;
 }
 
-SDL_Texture* SdlRenderDevice::makeTexture(const DecodedImage& image, OpaqueRuns* opaque) {
+SDL_Texture* SdlRenderDevice::makeTexture(const DecodedImage& image, OpaqueRuns* opaque, std::vector<uint8_t>* texels) {
     if (image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
         logError("SdlRenderDevice: image of %dx%d has %zu bytes of pixels", image.width, image.height,
                  image.pixels.size());
@@ -243,6 +246,7 @@ SDL_Texture* SdlRenderDevice::makeTexture(const DecodedImage& image, OpaqueRuns*
     SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (opaque && software_) *opaque = OpaqueRuns(image.pixels.data(), image.width, image.height);
+    if (texels && surface_ && ownRaster_ && !drawsOnlyCaptures_) *texels = image.pixels;
     return t;
 }
 
@@ -252,7 +256,7 @@ SDL_Texture* SdlRenderDevice::textureOf(SdlTextureHandle& h) {
     h.source_.clear();  // tried once: a file that fails is not decoded again every frame
     const DecodedImage img = decodeFile(source);
     if (!img.ok()) return nullptr;  // logged
-    h.texture_ = makeTexture(img, &h.opaque_);
+    h.texture_ = makeTexture(img, &h.opaque_, &h.texels_);
     return h.texture_;
 }
 
@@ -448,6 +452,7 @@ void SdlRenderDevice::drawTriangles(const Texture2D* texture, const Vertex* v, s
     count -= count % 3;
     SDL_Texture* tex = nullptr;
     const OpaqueRuns* opaque = nullptr;
+    const std::vector<uint8_t>* texels = nullptr;
     bool smooth = false;
     if (texture) {
         SdlTextureHandle* h = handleOf(texture);
@@ -455,11 +460,13 @@ void SdlRenderDevice::drawTriangles(const Texture2D* texture, const Vertex* v, s
         tex = textureOf(*h);
         if (!tex) return;  // its image could not be decoded (logged)
         opaque = &h->opaque_;
+        texels = &h->texels_;
         smooth = texture->isAntiAlias();
     }
     if (!pending_.empty() && (tex != pendingTexture_ || smooth != pendingSmooth_ || blend != pendingBlend_)) flush();
     pendingTexture_ = tex;
     pendingOpaque_ = opaque;
+    pendingTexels_ = texels;
     pendingSmooth_ = smooth;
     pendingBlend_ = blend;
     // Scene points → pixels of whatever is drawn to now.
@@ -519,6 +526,10 @@ void SdlRenderDevice::submitPending(SDL_Texture* tex, int mode, bool additive) {
 void SdlRenderDevice::submitRange(SDL_Texture* tex, size_t first, size_t n, bool pairless) {
     static_assert(sizeof(Color4B) == sizeof(SDL_Color));
     const Vertex* v = pending_.data() + first;
+    if (drawOwnGeometry(tex, v, n, pairless)) {
+        ++geometryCalls_;
+        return;
+    }
     const int* indices = nullptr;
     if (pairless) {
         const size_t had = pairlessIndices_.size();
@@ -581,6 +592,200 @@ float farEdge(float near, int size) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether SDL's software renderer takes two vertices of one call for the same one: the same
+// position and colour, and the same texture coordinates when textured.
+bool sdlSameVertex(const Vertex& a, const Vertex& b, bool textured) {
+    if (a.pos.x != b.pos.x || a.pos.y != b.pos.y) return false;
+    if (textured && (a.uv.x != b.uv.x || a.uv.y != b.uv.y)) return false;
+    return std::memcmp(&a.color, &b.color, sizeof a.color) == 0;
+}
+
+bool sdlUnitCoordinate(float t) { return t >= 0 && t <= 1; }
+
+}  // namespace
+
+bool SdlRenderDevice::ownTarget(SoftTarget& out) {
+    if (!ownRaster_ || !surface_ || !software_ || !targets_.empty() || SDL_GetRenderTarget(renderer_)) return false;
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect view{0, 0, 0, 0};
+    SDL_RenderGetViewport(renderer_, &view);
+    if (sx != 1 || sy != 1 || view.x != 0 || view.y != 0) return false;
+    SDL_RenderFlush(renderer_);  // what SDL holds is drawn first
+    out.pixels = static_cast<uint8_t*>(surface_->pixels);
+    out.pitch = surface_->pitch;
+    out.x0 = 0;
+    out.y0 = 0;
+    out.x1 = surface_->w;
+    out.y1 = surface_->h;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip{0, 0, 0, 0};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        out.x0 = std::max(out.x0, clip.x);
+        out.y0 = std::max(out.y0, clip.y);
+        out.x1 = int(std::min<int64_t>(out.x1, int64_t(clip.x) + clip.w));
+        out.y1 = int(std::min<int64_t>(out.y1, int64_t(clip.y) + clip.h));
+    }
+    return true;
+}
+
+bool SdlRenderDevice::drawOwnGeometry(SDL_Texture* tex, const Vertex* v, size_t n, bool pairless) {
+    if (n > size_t(INT_MAX)) return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SoftTexels texels;
+    int texW = 0, texH = 0;
+    if (tex) {
+        if (!pendingTexels_ || pendingTexels_->empty()) return false;
+        if (SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH) != 0 ||
+            pendingTexels_->size() != size_t(texW) * size_t(texH) * 4 || SDL_GetTextureBlendMode(tex, &mode) != 0)
+            return false;
+        texels = SoftTexels{pendingTexels_->data(), texW, texH};
+    } else if (SDL_GetRenderDrawBlendMode(renderer_, &mode) != 0) {
+        return false;
+    }
+    SoftBlend blend = SoftBlend::None;
+    switch (mode) {
+    case SDL_BLENDMODE_NONE: blend = SoftBlend::None; break;
+    case SDL_BLENDMODE_BLEND: blend = SoftBlend::Blend; break;
+    case SDL_BLENDMODE_ADD: blend = SoftBlend::Add; break;
+    default: return false;
+    }
+    SoftTarget target;
+    if (!ownTarget(target)) return false;
+    // SDL refuses the whole call when a texture coordinate lies outside [0, 1].
+    if (tex)
+        for (size_t i = 0; i < n; ++i)
+            if (v[i].uv.x < 0 || v[i].uv.y < 0 || v[i].uv.x > 1 || v[i].uv.y > 1) return true;
+
+    // Refused where SDL's conversion to integers is undefined or its arithmetic overflows.
+    auto usable = [&](const Vertex& p) {
+        return std::fabs(p.pos.x) <= kSoftMaxCoordinate && std::fabs(p.pos.y) <= kSoftMaxCoordinate &&
+               (!tex || (sdlUnitCoordinate(p.uv.x) && sdlUnitCoordinate(p.uv.y)));
+    };
+    auto refuse = [&]() {
+        if (!loggedFarOut_) logError("SdlRenderDevice: a triangle with a corner far outside the frame or undefined is left out");
+        loggedFarOut_ = true;
+    };
+    auto triangle = [&](const int k[3]) {
+        SoftCorner c[3];
+        for (int i = 0; i < 3; ++i) {
+            const Vertex& p = v[k[i]];
+            if (!usable(p)) return refuse();
+            // Cut to whole pixels, then one bit of fixed point.
+            c[i].x = int64_t(int(p.pos.x)) * 2;
+            c[i].y = int64_t(int(p.pos.y)) * 2;
+            if (tex) {
+                c[i].u = int(p.uv.x * float(texW));
+                c[i].v = int(p.uv.y * float(texH));
+            }
+            c[i].color = p.color;
+        }
+        if (tex) softBlitTriangle(target, texels, c, blend);
+        else softFillTriangle(target, c, blend);
+    };
+    if (pairless) {
+        // Indices that share none: SDL pairs nothing.
+        for (int i = 0; i + 3 <= int(n); i += 3) {
+            const int k[3] = {i, i + 1, i + 2};
+            triangle(k);
+        }
+        return true;
+    }
+
+    // Two triangles that SDL takes for an axis-aligned rectangle of one colour, corners a (top
+    // left) and b (bottom right): a copy when textured (left to SDL), else a blended fill.
+    auto rectangle = [&](int a, int b, Color4B col) {
+        const Vertex& p = v[a];
+        const Vertex& q = v[b];
+        if (!usable(p) || !usable(q)) return refuse();
+        const SDL_FRect d{p.pos.x, p.pos.y, q.pos.x - p.pos.x, q.pos.y - p.pos.y};
+        if (tex) {
+            SDL_Rect s;
+            s.x = int(p.uv.x * float(texW));
+            s.y = int(p.uv.y * float(texH));
+            s.w = int(q.uv.x * float(texW) - float(s.x));
+            s.h = int(q.uv.y * float(texH) - float(s.y));
+            if (s.w != 0 && s.h != 0) {
+                SDL_SetTextureAlphaMod(tex, col.a);
+                SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+                if (s.w > 0 && s.h > 0) {
+                    SDL_RenderCopyF(renderer_, tex, &s, &d);
+                } else {
+                    int flip = SDL_FLIP_NONE;
+                    if (s.w < 0) {
+                        flip |= SDL_FLIP_HORIZONTAL;
+                        s.w = -s.w;
+                        s.x -= s.w;
+                    }
+                    if (s.h < 0) {
+                        flip |= SDL_FLIP_VERTICAL;
+                        s.h = -s.h;
+                        s.y -= s.h;
+                    }
+                    SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, SDL_RendererFlip(flip));
+                }
+                SDL_RenderFlush(renderer_);
+                return;
+            }
+        }
+        if (d.w != 0 && d.h != 0)
+            softBlendFillRect(target, int(d.x), int(d.y), std::max(int(d.w), 1), std::max(int(d.h), 1), col);
+    };
+
+    // SDL's walk over the call: each triangle is held until the next one shows whether the two
+    // make a rectangle. A vertex equal to one of the held triangle's counts as that one.
+    int held[3] = {-1, -1, -1};
+    auto leq = [&](int i, int j) { return v[i].pos.x <= v[j].pos.x && v[i].pos.y <= v[j].pos.y; };
+    auto geq = [&](int i, int j) { return v[i].pos.x >= v[j].pos.x && v[i].pos.y >= v[j].pos.y; };
+    auto corner = [](const Vec2& a, const Vec2& b, const Vec2& t) {
+        return (a.x == t.x && b.y == t.y) || (a.y == t.y && b.x == t.x);
+    };
+    for (int i = 0; i + 3 <= int(n); i += 3) {
+        int k[3] = {i, i + 1, i + 2};
+        if (held[0] != -1)
+            for (int& kj : k)
+                for (const int h : held)
+                    if (sdlSameVertex(v[h], v[kj], tex != nullptr)) {
+                        kj = h;
+                        break;
+                    }
+        if (held[0] == -1) {
+            std::copy(k, k + 3, held);
+            continue;
+        }
+        int shared = 0;
+        for (const int h : held) shared += (h == k[0] || h == k[1] || h == k[2]) ? 1 : 0;
+        bool quad = shared == 2;
+        int a = -1, b = -1;
+        if (quad) {
+            const int tl = leq(k[0], k[1]) ? k[0] : k[1];
+            a = leq(tl, k[2]) ? tl : k[2];
+            const int br = geq(k[0], k[1]) ? k[0] : k[1];
+            b = geq(br, k[2]) ? br : k[2];
+            auto other = [&](const int* t) {
+                for (int j = 0; j < 2; ++j)
+                    if (t[j] != a && t[j] != b) return t[j];
+                return t[2];
+            };
+            const int c = other(k), c2 = other(held);
+            quad = corner(v[a].pos, v[b].pos, v[c].pos) && corner(v[a].pos, v[b].pos, v[c2].pos);
+            const Color4B col = v[a].color;
+            for (const int j : {b, c, c2}) quad = quad && std::memcmp(&v[j].color, &col, sizeof col) == 0;
+        }
+        if (quad) {
+            rectangle(a, b, v[k[0]].color);
+            held[0] = -1;
+        } else {
+            triangle(held);
+            std::copy(k, k + 3, held);
+        }
+    }
+    if (held[0] != -1) triangle(held);
+    return true;
+}
 
 void SdlRenderDevice::fitCopiesToSource(SDL_Texture* tex) {
     int texW = 0, texH = 0;
@@ -664,6 +869,7 @@ void SdlRenderDevice::forget(SDL_Texture* texture) {
         flush();
         pendingTexture_ = nullptr;
         pendingOpaque_ = nullptr;
+        pendingTexels_ = nullptr;
     }
 }
 
@@ -685,6 +891,13 @@ void SdlRenderDevice::fillRect(const Rect& r, Color4B c, BlendMode blend) {
     const float y0 = clampPx(m.y + (designH - r.maxY()) * m.sy), y1 = clampPx(m.y + (designH - r.minY()) * m.sy);
     if (!(x1 > x0 && y1 > y0)) return;  // empty
     const SDL_FRect px{x0, y0, x1 - x0, y1 - y0};
+    SoftTarget own;
+    if (c.a != 255 && ownTarget(own)) {
+        // SDL's fill of a float rectangle: its corner and size cut to whole pixels, at least one.
+        softBlendFillRect(own, int(px.x), int(px.y), std::max(int(px.w), 1), std::max(int(px.h), 1), c);
+        ++fillCalls_;
+        return;
+    }
     // Blending an opaque colour replaces the pixel: a plain fill is the same and much cheaper.
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

@@ -23,6 +23,7 @@ struct SDL_Window;
 namespace eng {
 
 class SdlFontCache;
+struct SoftTarget;
 
 // A texture or render target owned by an SdlRenderDevice. The renderer's liveness is shared so
 // that a texture released after the device (at exit) does not touch a destroyed renderer, which
@@ -67,6 +68,9 @@ private:
     bool target_;
     std::string source_;  // not decoded yet; emptied once tried
     OpaqueRuns opaque_;  // software renderer only; none for targets
+    // The image's RGBA pixels, kept by an off-screen device that draws its frames for its own
+    // rasteriser (SoftRaster.h); empty otherwise.
+    std::vector<uint8_t> texels_;
 };
 
 class SdlRenderDevice : public RenderDevice {
@@ -98,6 +102,12 @@ public:
     // a file whose header reads but whose pixels do not is logged at that first draw, which
     // then leaves it out.
     void setDecodesOnFirstDraw(bool on) { decodesOnFirstDraw_ = on; }
+    // Off-screen: the frame output's triangles and blended fills are drawn by the device's own
+    // rasteriser (SoftRaster.h), into the surface it holds, with the pixels SDL's software
+    // renderer gives (on by default); off, all of them go through SDL. Render targets, captures
+    // and windows always draw through SDL. Textures made while it is on keep a copy of their
+    // pixels for it.
+    void setOwnRasteriser(bool on) { ownRaster_ = on; }
 
     DecodedImage decodeImage(const std::string& fullPath) override;
     DecodedImage renderText(const TextRequest& request) override;
@@ -145,10 +155,17 @@ private:
     void forget(SDL_Texture* texture);
     // The whole image of a file, decoded; decodeImage() reads only its size in first-draw mode.
     DecodedImage decodeFile(const std::string& fullPath);
-    // `opaque` (may be null) is filled in for the software renderer.
-    SDL_Texture* makeTexture(const DecodedImage& image, OpaqueRuns* opaque);
+    // `opaque` and `texels` (may be null) are filled in for the software renderer.
+    SDL_Texture* makeTexture(const DecodedImage& image, OpaqueRuns* opaque, std::vector<uint8_t>* texels);
     // Submits pending_[first, first + n) as one SDL call; `pairless` as indices SDL never pairs.
     void submitRange(SDL_Texture* tex, size_t first, size_t n, bool pairless);
+    // The frame output's pixels for the own rasteriser, SDL's queue flushed; false where SDL
+    // draws (a target, a window, a renderer state the rasteriser does not reproduce).
+    bool ownTarget(SoftTarget& out);
+    // submitRange's call drawn as SDL's software renderer draws it: its triangles paired into
+    // rectangles where SDL pairs them (copies left to SDL), the rest rasterised here. False
+    // (nothing drawn) where SDL must draw it.
+    bool drawOwnGeometry(SDL_Texture* tex, const Vertex* v, size_t n, bool pairless);
     // The software renderer truncates a copy's destination to whole pixels, so a quad drawn at
     // its image's size but a rounding error short (a map scrolled or shaken to fractional
     // positions) was stretched one pixel short, through a temporary surface when it crossed the
@@ -201,6 +218,9 @@ private:
     bool pendingSmooth_ = false;
     BlendMode pendingBlend_ = BlendMode::Alpha;
     const OpaqueRuns* pendingOpaque_ = nullptr;
+    const std::vector<uint8_t>* pendingTexels_ = nullptr;  // the texture's SdlTextureHandle::texels_
+    bool ownRaster_ = true;
+    bool loggedFarOut_ = false;  // a triangle refused for its coordinates has been logged
     std::vector<int> pairlessIndices_;  // 0, 1, 2, … as long as the longest batch so far
     std::vector<Color4B> savedColours_;  // pending_'s colours during a premultiplied black pass
     long geometryCalls_ = 0;
