@@ -27,25 +27,26 @@ play: build
 	fi
 	@build/kwafe
 
-# Every case in its own process (ctest), then every test binary as one shuffled process
-# (SHUFFLE_SEED=N replays an order).
+# Every case in its own process (ctest), then every test binary whole, shuffled, as JOBS
+# GoogleTest shards side by side (SHUFFLE_SEED=N replays an order).
 test: build
 	@cd build && ctest --output-on-failure -j $(JOBS)
-	@scripts/test-binaries --shuffle --jobs $(JOBS) $(if $(SHUFFLE_SEED),--seed $(SHUFFLE_SEED)) build
+	@scripts/test-binaries --shuffle --jobs $(JOBS) --shards $(JOBS) $(if $(SHUFFLE_SEED),--seed $(SHUFFLE_SEED)) build
 
 asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKWAFE_SANITIZE=address >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-# The tests labelled threads, each in its own process; then every test binary as one whole
-# process, where a report can need two cases in one process. The whole host binary runs every
-# host test (the real game and its threads) under the sanitizer, so ctest does not repeat them.
+# The tests labelled threads, each in its own process; then every test binary whole, where a
+# report can need two cases in one process: shuffled, as JOBS GoogleTest shards side by side, so
+# the host binary's run takes every processor. That run has every host test (the real game and its
+# threads) under the sanitizer, so ctest does not repeat them.
 tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKWAFE_SANITIZE=thread >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
 	@cd build-tsan && ctest --output-on-failure -j $(JOBS) -L '^threads$$'
-	@scripts/test-binaries --jobs $(JOBS) build-tsan
+	@scripts/test-binaries --shuffle --jobs $(JOBS) --shards $(JOBS) $(if $(SHUFFLE_SEED),--seed $(SHUFFLE_SEED)) build-tsan
 
 sanitize: asan tsan
 

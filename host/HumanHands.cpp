@@ -12,13 +12,13 @@ namespace {
 using eng::Rect;
 using eng::Vec2;
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kHandFrame = 1.0 / 60;
 constexpr float kPi = 3.14159265f;
 const Rect kScreen(0, 0, 800, 480);
 // The jump plans a person weighs: a press in the next two thirds of a second, and for a double
 // jump a second press after it; judged over the next 1.1 s.
-constexpr int kStep = 2, kHorizon = 66, kLatestPress = 40;
-constexpr int kSecondPresses[] = {6, 10, 14, 18, 22, 26};
+constexpr int kHandStep = 2, kHandHorizon = 66, kHandLatestPress = 40;
+constexpr int kHandSecondPresses[] = {6, 10, 14, 18, 22, 26};
 
 Vec2 centre(const Rect& r) { return Vec2(r.midX(), r.midY()); }
 Rect moved(const Rect& r, Vec2 by) { return Rect(r.origin + by, r.size); }
@@ -134,7 +134,7 @@ void HumanHands::look(const View& v) {
                 const Vec2 step = centre(t.box) - centre(s.box);
                 if (step.length() < 120) {
                     // Speed as a person judges it: smoothed over a few frames, off by its error.
-                    const Vec2 vel = step * float(1 / kFrame) * s.speedGain;
+                    const Vec2 vel = step * float(1 / kHandFrame) * s.speedGain;
                     s.vel = s.moved ? s.vel * 0.7f + vel * 0.3f : vel;
                     s.moved = true;
                 }
@@ -165,7 +165,7 @@ int HumanHands::play(const View& v, std::vector<Touch>& out) {
     if (swipe_ && swipe_->next > swipe_->points.size()) {
         thumbAt_ = swipe_->points.back();
         swipe_.reset();
-        swipeReadyAt_ = now_ + std::max(kFrame, rng_.normal(f_.dwellMean, f_.dwellSd));
+        swipeReadyAt_ = now_ + std::max(kHandFrame, rng_.normal(f_.dwellMean, f_.dwellSd));
     }
     return presses_ - before;
 }
@@ -175,19 +175,19 @@ HumanHands::Gesture HumanHands::tapAt(int finger, Vec2 at, double when) {
     g.finger = finger;
     g.downAt = when;
     const Vec2 p = clampToScreen(at + Vec2(float(rng_.normal(0, f_.touchSd)), float(rng_.normal(0, f_.touchSd))));
-    const int frames = std::max(1, int(std::lround(std::max(kFrame, rng_.normal(f_.tapMean, f_.tapSd)) / kFrame)));
+    const int frames = std::max(1, int(std::lround(std::max(kHandFrame, rng_.normal(f_.tapMean, f_.tapSd)) / kHandFrame)));
     g.points.assign(size_t(frames), p);
     return g;
 }
 
 // Plays a gesture's next frame: down at its first point, moves, and up one frame after the last.
 void HumanHands::run(Gesture& g, std::vector<Touch>& out) {
-    if (now_ + kFrame / 2 < g.downAt) return;
+    if (now_ + kHandFrame / 2 < g.downAt) return;
     if (g.scrub && g.next < g.points.size()) {
         // Rubbing follows the boss as it is seen now, back and forth along one line.
         const auto it = seen_.find(g.target);
         if (it != seen_.end()) {
-            const float phase = float(double(g.next) * kFrame / g.halfSeconds);
+            const float phase = float(double(g.next) * kHandFrame / g.halfSeconds);
             g.points[g.next] = clampToScreen(centre(it->second.box) + g.aimError + g.dir * (g.amplitude / 2 * std::cos(kPi * phase)));
         } else if (g.next > 0) {
             g.points[g.next] = g.points[g.next - 1];  // the boss has gone: the thumb stops
@@ -214,8 +214,8 @@ void HumanHands::planJump(const View& v) {
     const bool airborne = h.jumpCount > 0;
 
     Flight fl{h.groundY, h.firstRise, h.secondRise, h.firstRise / 0.33f, h.canDoubleJump};
-    if (jumpFirstAt_ >= 0) fl.sinceFirst = int(std::lround((now_ - jumpFirstAt_) / kFrame));
-    if (jumpSecondAt_ >= 0) fl.sinceSecond = int(std::lround((now_ - jumpSecondAt_) / kFrame));
+    if (jumpFirstAt_ >= 0) fl.sinceFirst = int(std::lround((now_ - jumpFirstAt_) / kHandFrame));
+    if (jumpSecondAt_ >= 0) fl.sinceSecond = int(std::lround((now_ - jumpSecondAt_) / kHandFrame));
 
     struct Mover {
         Rect box;
@@ -240,16 +240,16 @@ void HumanHands::planJump(const View& v) {
     if (movers.empty()) return;
 
     std::vector<std::pair<int, int>> plans{{-1, -1}};
-    for (int d = 0; d <= kLatestPress; d += kStep) {
+    for (int d = 0; d <= kHandLatestPress; d += kHandStep) {
         plans.push_back({d, -1});
         if (!airborne && h.canDoubleJump)
-            for (int k : kSecondPresses) plans.push_back({d, k});
+            for (int k : kHandSecondPresses) plans.push_back({d, k});
     }
     const bool unhurt = h.unhurtable;
     auto score = [&](std::pair<int, int> p) {
         float s = -0.05f * float((p.first >= 0) + (p.second >= 0));
         std::vector<char> done(movers.size(), 0), hitOnce(movers.size(), 0);
-        for (int fr = 0; fr <= kHorizon; fr += kStep) {
+        for (int fr = 0; fr <= kHandHorizon; fr += kHandStep) {
             const float y = airborne ? fl.at(fr, p.first, -1) : fl.at(fr, p.first, p.second);
             const Rect at = Rect(Vec2(h.pos.x, y) + heroOffset, hero.size);
             const float t = float(fr) / 60.f;
@@ -295,8 +295,8 @@ void HumanHands::planJump(const View& v) {
     // A good moment has begun: aim a little into it (its middle when it is short), and the press
     // lands with the timing error of an anticipated action.
     int window = 0;
-    while (byDelay.count(window + kStep) && byDelay[window + kStep] >= best - kEqual) window += kStep;
-    const double aim = std::min(f_.jumpLead, window * kFrame / 2);
+    while (byDelay.count(window + kHandStep) && byDelay[window + kHandStep] >= best - kEqual) window += kHandStep;
+    const double aim = std::min(f_.jumpLead, window * kHandFrame / 2);
     const double when = now_ + std::max(0.0, aim + rng_.normal(0, f_.timingSd));
     jump_ = tapAt(kJumpThumb, *v.jumpButton, when);
     if (airborne) jumpSecondAt_ = when;
@@ -399,7 +399,7 @@ void HumanHands::planStroke(const View& v) {
     const float tilt = float(rng_.normal(0, 0.14));
     dir = Vec2(dir.x * std::cos(tilt) - dir.y * std::sin(tilt), dir.x * std::sin(tilt) + dir.y * std::cos(tilt));
 
-    const int frames = std::max(3, int(std::lround(seconds / kFrame)));
+    const int frames = std::max(3, int(std::lround(seconds / kHandFrame)));
     if (scrub) {
         g.scrub = true;
         g.amplitude = length;

@@ -15,11 +15,11 @@ using eng::Rect;
 using eng::Vec2;
 using P = Touch::Phase;
 
-constexpr double kFrame = 1.0 / 60;
-const Vec2 kJumpButton(63, 70);
+constexpr double kHandsFrame = 1.0 / 60;
+const Vec2 kHandsJumpButton(63, 70);
 
 // A running level with the default hero on the ground; things move left at their speed.
-struct Scene {
+struct HandsScene {
     struct Mover {
         long key;
         int id;
@@ -31,7 +31,7 @@ struct Scene {
 
     View at(int frame) const {
         View v;
-        v.time = 10 + frame * kFrame;
+        v.time = 10 + frame * kHandsFrame;
         v.inLevel = true;
         v.levelState = "running";
         v.hero.pos = Vec2(233, 140);
@@ -40,9 +40,9 @@ struct Scene {
         v.hero.groundY = 140;
         v.hero.firstRise = 170;
         v.hero.secondRise = 110;
-        v.jumpButton = kJumpButton;
+        v.jumpButton = kHandsJumpButton;
         for (const Mover& m : movers) {
-            const double t = frame * kFrame - m.from;
+            const double t = frame * kHandsFrame - m.from;
             if (t < 0) continue;
             Thing th;
             th.key = m.key;
@@ -65,7 +65,7 @@ struct Played {
     }
 };
 
-Played play(const Scene& s, std::uint64_t seed, int frames) {
+Played play(const HandsScene& s, std::uint64_t seed, int frames) {
     HumanHands hands(seed);
     Played p;
     for (int f = 0; f < frames; ++f) {
@@ -77,8 +77,8 @@ Played play(const Scene& s, std::uint64_t seed, int frames) {
 }
 
 // A missile at the hero's height, and a spike trap on the ground behind it.
-Scene busyScene(float missileX) {
-    Scene s;
+HandsScene busyScene(float missileX) {
+    HandsScene s;
     s.movers.push_back({1, 1, Rect(missileX, 150, 80, 28), 300, 0});
     s.movers.push_back({2, 4, Rect(900, 48, 80, 50), 420, 0.5});
     return s;
@@ -87,19 +87,19 @@ Scene busyScene(float missileX) {
 TEST(HumanHands, AnswersWhatItSeesOnlyAfterAReactionAndNothingOffTheScreen) {
     // A trap still beyond the right edge is not seen: the jump comes only once it has come in
     // (after 500 / 420 s) and a reaction later, never from foresight.
-    Scene coming;
+    HandsScene coming;
     coming.movers.push_back({1, 4, Rect(1300, 48, 80, 50), 420, 0});
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         const int f = play(coming, seed, 240).firstDown(HumanHands::kJumpThumb);
         ASSERT_GE(f, 0) << seed;
-        EXPECT_GE(f * kFrame, 500.0 / 420 + 0.14) << seed;
+        EXPECT_GE(f * kHandsFrame, 500.0 / 420 + 0.14) << seed;
     }
     // On the screen, the swipe starts after the reaction (at least 140 ms) and the thumb's travel.
     std::set<int> starts;
     for (std::uint64_t seed = 0; seed < 12; ++seed) {
         const int f = play(busyScene(700), seed, 90).firstDown(HumanHands::kSwipeThumb);
         ASSERT_GE(f, 0) << seed;
-        EXPECT_GE(f * kFrame, 0.14 + 0.08) << seed;
+        EXPECT_GE(f * kHandsFrame, 0.14 + 0.08) << seed;
         starts.insert(f);
     }
     EXPECT_GT(starts.size(), 2u);  // the delay varies from run to run
@@ -108,20 +108,20 @@ TEST(HumanHands, AnswersWhatItSeesOnlyAfterAReactionAndNothingOffTheScreen) {
 TEST(HumanHands, JumpsOverAnObstacleDrawnLargerThanAnyJumpClears) {
     // A wreck whose image no jump clears whole: the hero still jumps, and near the wreck, over
     // as much of it as a jump takes, rather than running into it on the ground.
-    Scene wreck;
+    HandsScene wreck;
     wreck.movers.push_back({1, 3, Rect(820, 48, 240, 150), 420, 0});
     for (std::uint64_t seed : {0u, 1u, 2u, 3u}) {
         const int f = play(wreck, seed, 150).firstDown(HumanHands::kJumpThumb);
         ASSERT_GE(f, 0) << seed;
         // The wreck's box reaches the hero's after (820 - 263) / 420 s and has passed it
         // 0.57 s later: the press comes around that time, not long before nor once it is over.
-        EXPECT_GT(f * kFrame, (820 - 263) / 420.0 - 0.5) << seed;
-        EXPECT_LT(f * kFrame, (820 - 263) / 420.0 + 0.3) << seed;
+        EXPECT_GT(f * kHandsFrame, (820 - 263) / 420.0 - 0.5) << seed;
+        EXPECT_LT(f * kHandsFrame, (820 - 263) / 420.0 + 0.3) << seed;
     }
 }
 
 TEST(HumanHands, KeepsToTwoThumbsAndItsSeedChoosesItsVariation) {
-    const Scene s = busyScene(760);
+    const HandsScene s = busyScene(760);
     const Played a = play(s, 7, 180), b = play(s, 7, 180), c = play(s, 8, 180);
     std::set<int> down;
     size_t most = 0;

@@ -88,18 +88,18 @@ EdgeWatch playAndWatch(const std::string& level, long seed, double seconds) {
     return watch;
 }
 
-struct Case {
+struct ShakeCase {
     const char* level;
     long seed;
     double seconds;
     int map;  // the background set the run plays on
 };
 
-class ShakeEdges : public ::testing::TestWithParam<Case> {};
+class ShakeEdges : public ::testing::TestWithParam<ShakeCase> {};
 
 TEST_P(ShakeEdges, NoShakeUncoversAnEdgeOfTheScreen) {
     if (!haveAssets()) GTEST_SKIP() << "assets not built";
-    const Case c = GetParam();
+    const ShakeCase c = GetParam();
     const EdgeWatch w = playAndWatch(c.level, c.seed, c.seconds);
     ASSERT_EQ(w.maps, std::vector<int>{c.map});
     // The run must really have shaken for a good part of it.
@@ -112,9 +112,9 @@ TEST_P(ShakeEdges, NoShakeUncoversAnEdgeOfTheScreen) {
 
 // A minute of endless play, and a story level on each of the other sets.
 INSTANTIATE_TEST_SUITE_P(Sets, ShakeEdges,
-                         ::testing::Values(Case{"endless", 0, 66, 0}, Case{"story:3", 0, 40, 1},
-                                           Case{"story:6", 0, 40, 2}, Case{"story:5", 0, 40, 3}),
-                         [](const ::testing::TestParamInfo<Case>& p) { return "Set" + std::to_string(p.param.map); });
+                         ::testing::Values(ShakeCase{"endless", 0, 66, 0}, ShakeCase{"story:3", 0, 40, 1},
+                                           ShakeCase{"story:6", 0, 40, 2}, ShakeCase{"story:5", 0, 40, 3}),
+                         [](const ::testing::TestParamInfo<ShakeCase>& p) { return "Set" + std::to_string(p.param.map); });
 
 // Sets 2 and 3 scroll one picture at ground speed for every layer: what is far must not move, so
 // the sky (the rows above the horizon) is even across the width, and the tile joins seamlessly.

@@ -22,14 +22,14 @@ struct Plain {
     ~Plain() { --alive; }
 };
 
-struct Counted : eng::Ref {
+struct ResetCounted : eng::Ref {
     static inline int alive = 0;
-    Counted() { ++alive; }
-    ~Counted() override { --alive; }
+    ResetCounted() { ++alive; }
+    ~ResetCounted() override { --alive; }
 };
 
 eng::Singleton<Plain> gPlain;
-eng::Singleton<Counted> gCounted;
+eng::Singleton<ResetCounted> gCounted;
 eng::CurrentInstance<int> gCurrent;
 
 std::string gTrace;
@@ -70,13 +70,13 @@ TEST(Singleton, MadeOnceByConcurrentFirstCallersAndReleasedByTheReset) {
     EXPECT_EQ(Plain::made, 1);
     for (Plain* p : seen) EXPECT_EQ(p, gPlain.peek());
 
-    Counted* c = gCounted.get([] { return new Counted(); });
-    EXPECT_EQ(gCounted.get([] { return new Counted(); }), c);
+    ResetCounted* c = gCounted.get([] { return new ResetCounted(); });
+    EXPECT_EQ(gCounted.get([] { return new ResetCounted(); }), c);
     eng::runResetHooks(eng::ResetScope::Application);
     EXPECT_EQ(gPlain.peek(), nullptr);
     EXPECT_EQ(gCounted.peek(), nullptr);
     EXPECT_EQ(Plain::alive, 0);
-    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(ResetCounted::alive, 0);
     gPlain.get([] { return new Plain(); });
     EXPECT_EQ(Plain::made, 2);
     gPlain.release();

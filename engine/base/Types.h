@@ -6,6 +6,9 @@
 
 namespace eng {
 
+// Angles in the data and on nodes are degrees, clockwise positive.
+inline constexpr float kDegToRad = 0.017453292519943295f;
+
 struct Vec2 {
     float x = 0, y = 0;
     constexpr Vec2() = default;

@@ -16,30 +16,30 @@
 
 namespace {
 
-struct Counted : eng::Ref {
+struct RefCounted : eng::Ref {
     static inline int alive = 0;
-    Counted() { ++alive; }
-    ~Counted() override { --alive; }
+    RefCounted() { ++alive; }
+    ~RefCounted() override { --alive; }
     bool init() { return true; }
 };
 
 TEST(Ref, AutoreleasedObjectLivesUntilDrainUnlessRetained) {
     auto& pool = eng::AutoreleasePool::instance();
     pool.drain();
-    auto* a = eng::createAutoreleased<Counted>();
-    auto* b = eng::createAutoreleased<Counted>();
+    auto* a = eng::createAutoreleased<RefCounted>();
+    auto* b = eng::createAutoreleased<RefCounted>();
     b->retain();
-    EXPECT_EQ(Counted::alive, 2);
+    EXPECT_EQ(RefCounted::alive, 2);
     EXPECT_TRUE(pool.contains(a));
     pool.drain();
-    EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(RefCounted::alive, 1);
     EXPECT_EQ(b->getReferenceCount(), 1u);
     {
-        eng::RefPtr<Counted> p(b);
+        eng::RefPtr<RefCounted> p(b);
         b->release();
-        EXPECT_EQ(Counted::alive, 1);
+        EXPECT_EQ(RefCounted::alive, 1);
     }
-    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(RefCounted::alive, 0);
 }
 
 TEST(Random, MatchesTheC48BitGenerator) {

@@ -193,8 +193,7 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
         }
         it = cache.emplace(fntFile, std::move(config)).first;
     }
-    const size_t slash = fntFile.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : fntFile.substr(0, slash + 1);
+    const std::string folder = folderOf(fntFile);
     std::map<int, RefPtr<Texture2D>> pages;
     for (const auto& [id, file] : it->second->pages) {
         Texture2D* t = TextureCache::instance().addImage(folder + file);

@@ -10,11 +10,6 @@ namespace eng {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 std::string pngBeside(const std::string& plist) {
     const size_t dot = plist.find_last_of('.');
     const size_t slash = plist.find_last_of('/');

@@ -6,7 +6,7 @@ namespace eng {
 namespace {
 // Summed float frame times land a hair short of round durations (30 × 1/60 < 0.5); an action
 // within this of its end is finished, so half a second at 60 fps is 30 frames, not 31.
-constexpr float kSlack = 1e-5f;
+constexpr float kDurationSlack = 1e-5f;
 }  // namespace
 
 bool ActionInterval::initWithDuration(float d) {
@@ -22,7 +22,7 @@ void ActionInterval::startWithTarget(Node* target) {
     firstTick_ = true;
 }
 
-bool ActionInterval::isDone() const { return !firstTick_ && elapsed_ + kSlack >= duration_; }
+bool ActionInterval::isDone() const { return !firstTick_ && elapsed_ + kDurationSlack >= duration_; }
 
 void ActionInterval::step(float dt) {
     if (firstTick_) {
@@ -30,7 +30,7 @@ void ActionInterval::step(float dt) {
         elapsed_ = 0;
     }
     elapsed_ += dt;
-    float t = duration_ > 0 && elapsed_ + kSlack < duration_ ? std::clamp(elapsed_ / duration_, 0.0f, 1.0f) : 1.0f;
+    float t = duration_ > 0 && elapsed_ + kDurationSlack < duration_ ? std::clamp(elapsed_ / duration_, 0.0f, 1.0f) : 1.0f;
     update(t);
 }
 

@@ -12,7 +12,6 @@
 namespace eng {
 namespace {
 unsigned long gArrival = 0;
-constexpr float kDegToRad = 0.017453292519943295f;
 
 // Holds a node for the length of a tree change whose handlers may drop the last other reference.
 // A node already being destroyed (no references left) is not held: that would destroy it twice.

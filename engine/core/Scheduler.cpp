@@ -6,7 +6,7 @@ namespace eng {
 namespace {
 // Frame times are summed in float; without slack a 0.1 s timer at 1/60 s frames would fire on
 // the seventh frame instead of the sixth whenever the sum rounds just below the interval.
-constexpr float kSlack = 1e-5f;
+constexpr float kTimerSlack = 1e-5f;
 }  // namespace
 
 RefPtr<Ref> Scheduler::holdTarget(const Timer& t) {
@@ -122,12 +122,12 @@ void Scheduler::fireTimer(Timer& t, float dt) {
     t.sinceLast += dt;
     if (!t.delayDone) {
         t.elapsed += dt;
-        if (t.elapsed + kSlack < t.delay) return;
+        if (t.elapsed + kTimerSlack < t.delay) return;
         t.delayDone = true;
         t.elapsed = 0;
     } else if (t.interval > 0) {
         t.elapsed += dt;
-        if (t.elapsed + kSlack < t.interval) return;
+        if (t.elapsed + kTimerSlack < t.interval) return;
         // At most one call per frame; a long frame does not cause a burst.
         t.elapsed = std::min(t.elapsed - t.interval, t.interval);
         if (t.elapsed < 0) t.elapsed = 0;

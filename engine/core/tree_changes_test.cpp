@@ -20,7 +20,7 @@ namespace {
 
 using namespace eng;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kTreeFrame = 1.0f / 60.0f;
 
 enum class Hook { Enter, Exit, Cleanup, Action, Timer, Touch };
 enum class Victim { Self, Sibling, Parent };
@@ -124,7 +124,7 @@ TEST(TreeChanges, HandlersRemoveThemselvesASiblingOrTheirParent) {
             const int asserts = assertCount();
             auto* scene = Scene::create();
             d.runWithScene(scene);
-            d.step(kFrame);
+            d.step(kTreeFrame);
 
             auto* holder = make<Counted>();
             holder->setTag(kHolder);
@@ -165,8 +165,8 @@ TEST(TreeChanges, HandlersRemoveThemselvesASiblingOrTheirParent) {
                 case Hook::Timer: actor->scheduleOnce("act", [actor](float) { actor->act(); }, 0); break;
                 case Hook::Touch: d.handleTouches(TouchDispatcher::Phase::Began, {{1, Vec2(10, 10)}}); break;
             }
-            d.step(kFrame);
-            d.step(kFrame);
+            d.step(kTreeFrame);
+            d.step(kTreeFrame);
 
             const int victimTag = victim == Victim::Self ? kActor : victim == Victim::Sibling ? kSibling : kHolder;
             EXPECT_FALSE(contains(scene, victimTag));
@@ -184,7 +184,7 @@ TEST(TreeChanges, RemovingAllChildrenCopesWithHandlersThatChangeTheList) {
     d.reset();
     auto* scene = Scene::create();
     d.runWithScene(scene);
-    d.step(kFrame);
+    d.step(kTreeFrame);
     auto* parent = make<Counted>();
     scene->addChild(parent);
     auto* first = make<Actor>();
@@ -225,7 +225,7 @@ TEST(TreeChanges, ANewNodeAtAFreedNodesAddressInheritsNothing) {
     d.reset();
     auto* scene = Scene::create();
     d.runWithScene(scene);
-    d.step(kFrame);
+    d.step(kTreeFrame);
     const void* freedAt = nullptr;
     int oldFired = 0;
     for (int attempt = 0; attempt < 64; ++attempt) {
@@ -246,7 +246,7 @@ TEST(TreeChanges, ANewNodeAtAFreedNodesAddressInheritsNothing) {
         fresh->schedule("tick", [&](float) { ++fired; });
         scene->addChild(fresh);
         fresh->release();
-        d.step(kFrame);
+        d.step(kTreeFrame);
         EXPECT_EQ(fired, 1) << "a paused entry of the freed node was picked up";
         fresh->removeFromParent();
         if (reused) break;  // the case that matters was seen

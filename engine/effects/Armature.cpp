@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/Types.h"
 #include "engine/base/StateReset.h"
 #include "engine/core/Renderer.h"
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
 namespace {
-constexpr float kDegToRad = 0.017453292519943295f;
 
 Affine poseTransform(const BonePose& p) {
     const float r = -p.rotation * kDegToRad;  // clockwise positive, as for nodes

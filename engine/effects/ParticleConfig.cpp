@@ -11,7 +11,7 @@
 namespace eng {
 namespace {
 
-struct Reader {
+struct PlistFields {
     const PlistValue& dict;
     const std::string& file;
 
@@ -36,11 +36,6 @@ struct Reader {
                 get((p + "Blue").c_str(), 0, 0, 1), get((p + "Alpha").c_str(), 0, 0, 1)};
     }
 };
-
-std::string dirOf(const std::string& path) {
-    auto p = path.find_last_of('/');
-    return p == std::string::npos ? std::string() : path.substr(0, p + 1);
-}
 
 }  // namespace
 
@@ -77,7 +72,7 @@ bool particleConfigFromPlist(const PlistValue& root, const std::string& plistFil
         logError("Particles \"%s\": not a dictionary", plistFile.c_str());
         return false;
     }
-    const Reader r{root, plistFile};
+    const PlistFields r{root, plistFile};
     ParticleConfig c;
     c.maxParticles = int(r.get("maxParticles", 0, 0, 10000));
     c.emissionRate = root.contains("emissionRate") ? r.get("emissionRate", 0, 0, 1e6f) : -1;
@@ -117,7 +112,7 @@ bool particleConfigFromPlist(const PlistValue& root, const std::string& plistFil
 
     const std::string tex = root["textureFileName"].asString();
     if (!tex.empty()) {
-        const std::string beside = dirOf(plistFile) + tex;
+        const std::string beside = folderOf(plistFile) + tex;
         c.textureFile = FileUtils::instance().isFileExist(beside) ? beside : tex;
     }
     out = c;

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/Types.h"
 #include "engine/base/Random.h"
 #include "engine/core/Texture2D.h"
 #include "engine/effects/EffectsSupport.h"
 
 namespace eng {
 namespace {
-constexpr float kDegToRad = 0.017453292519943295f;
 // A pool beyond this is a data error, not a wish: it would only burn memory and time.
 constexpr int kMaxPool = 10000;
 

@@ -6,7 +6,7 @@
 namespace eng {
 namespace {
 constexpr float kTwoPi = 6.283185307179586f;
-float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float clampFraction(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
 // Clockwise angle from 12 o'clock of p seen from m, in [0, 2π).
 float clockAngle(Vec2 m, Vec2 p) {
@@ -23,24 +23,24 @@ Vec2 exitPoint(Vec2 m, float a) {
     if (d.y > 1e-7f) t = std::min(t, (1 - m.y) / d.y);
     if (d.y < -1e-7f) t = std::min(t, -m.y / d.y);
     Vec2 p = m + d * t;
-    return {clamp01(p.x), clamp01(p.y)};
+    return {clampFraction(p.x), clampFraction(p.y)};
 }
 }  // namespace
 
 Rect progressBarRect(float alpha, Vec2 midpoint, Vec2 rate) {
-    alpha = clamp01(alpha);
-    const Vec2 m(clamp01(midpoint.x), clamp01(midpoint.y));
-    const Vec2 r(clamp01(rate.x), clamp01(rate.y));
+    alpha = clampFraction(alpha);
+    const Vec2 m(clampFraction(midpoint.x), clampFraction(midpoint.y));
+    const Vec2 r(clampFraction(rate.x), clampFraction(rate.y));
     const float w = 1 - r.x * (1 - alpha);
     const float h = 1 - r.y * (1 - alpha);
     return Rect(m.x * (1 - w), m.y * (1 - h), w, h);
 }
 
 std::vector<Vec2> progressRadialFan(float alpha, Vec2 midpoint, bool reverse) {
-    alpha = clamp01(alpha);
+    alpha = clampFraction(alpha);
     std::vector<Vec2> fan;
     if (alpha <= 0) return fan;
-    Vec2 m(clamp01(midpoint.x), clamp01(midpoint.y));
+    Vec2 m(clampFraction(midpoint.x), clampFraction(midpoint.y));
     if (reverse) m.x = 1 - m.x;  // sweep the mirror image clockwise, then mirror back
     const float sweep = alpha * kTwoPi;
     const Vec2 top(m.x, 1);

@@ -69,11 +69,6 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-std::string dirOf(const std::string& path) {
-    auto p = path.find_last_of('/');
-    return p == std::string::npos ? std::string() : path.substr(0, p + 1);
-}
-
 // --- tile data -----------------------------------------------------------------------------
 
 std::string decodeBase64(std::string_view in) {
@@ -196,7 +191,7 @@ std::vector<uint32_t> decodeTiles(const TiXmlElement* el, const std::string& enc
 
 // --- elements ------------------------------------------------------------------------------
 
-struct Reader {
+struct TmxReader {
     const TMXLimits& limits;
     TMXMapInfo& map;
     std::string baseDir;
@@ -245,7 +240,7 @@ struct Reader {
                 logError("TMX: external tileset \"%s\" could not be read; its tiles are not drawn", path.c_str());
             } else {
                 try {
-                    readTilesetBody(root, info, dirOf(path));
+                    readTilesetBody(root, info, folderOf(path));
                 } catch (const ParseError& e) {
                     logError("TMX: external tileset \"%s\": %s; its tiles are not drawn", path.c_str(),
                              e.message.c_str());
@@ -403,7 +398,7 @@ bool parseTMX(std::string_view xml, const std::string& what, const std::string& 
         return false;
     }
     TMXMapInfo map;
-    Reader r{limits, map, baseDir};
+    TmxReader r{limits, map, baseDir};
     try {
         r.read(doc->RootElement());
     } catch (const ParseError& e) {
@@ -451,7 +446,7 @@ bool loadTMXFile(const std::string& file, TMXMapInfo& out, const TMXLimits& limi
         text = std::move(plain);
     }
     std::string full = FileUtils::instance().fullPathForFilename(file);
-    return parseTMX(text, file, dirOf(full), out, limits);
+    return parseTMX(text, file, folderOf(full), out, limits);
 }
 
 }  // namespace eng

@@ -168,8 +168,7 @@ UIWidget* widgetFromJsonFile(const std::string& file) {
         logError("UI layout \"%s\" could not be read; no widgets", file.c_str());
         return emptyRoot();
     }
-    auto slash = file.find_last_of('/');
-    return widgetFromJsonText(*text, file, slash == std::string::npos ? "" : file.substr(0, slash + 1));
+    return widgetFromJsonText(*text, file, folderOf(file));
 }
 
 }  // namespace eng

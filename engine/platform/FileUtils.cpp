@@ -298,4 +298,9 @@ bool writeFileAtomically(const std::string& path, const std::string& data) {
     return true;
 }
 
+std::string folderOf(const std::string& path) {
+    auto p = path.find_last_of('/');
+    return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
 }  // namespace eng

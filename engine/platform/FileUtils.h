@@ -94,4 +94,7 @@ bool writeFileAtomically(const std::string& path, const std::string& data);
 // them at once, so a save is kept even if the page closes right after it. None by default.
 void setCommitHook(std::function<void(const std::string& path)> hook);
 
+// The folder part of a path, up to and including its last '/'; empty for a bare name.
+std::string folderOf(const std::string& path);
+
 }  // namespace eng

@@ -28,12 +28,6 @@ constexpr int kMaxHeroId = 5;
 constexpr float kFirstRiseSeconds = 0.33f;
 constexpr float kShadowScale = 0.6f;
 
-std::string format(const char* pattern, int n) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
-
 }  // namespace
 
 // --- creation ------------------------------------------------------------------------------
@@ -113,12 +107,12 @@ void HeroSprite::initDataWithId(int id) {
     }
 
     auto& armatures = eng::ArmatureDataManager::instance();
-    armatures.addArmatureProject(format("heroSprites/loli%d", id));
+    armatures.addArmatureProject(formatInts("heroSprites/loli%d", id));
     if (id == 2) armatures.addArmatureProject("heroSprites/loli3");
     const eng::Size size = getContentSize();
     const float w = size.width, h = size.height;
     // An unregistered armature is logged and has no bones: the hero runs unseen but whole.
-    armature_ = eng::Armature::create(format("loli%d", id));
+    armature_ = eng::Armature::create(formatInts("loli%d", id));
     if (armature_) {
         addChild(armature_.get(), 2);
         switch (id) {
@@ -396,7 +390,7 @@ void HeroSprite::runProtectedState() {
     if (eng::Sprite* effect = eng::Sprite::createWithSpriteFrameName("proEffect0.png")) {
         std::vector<eng::SpriteFrame*> frames;
         for (int i = 0; i < 4; ++i)
-            if (eng::SpriteFrame* f = eng::SpriteFrameCache::instance().spriteFrameByName(format("proEffect%d.png", i)))
+            if (eng::SpriteFrame* f = eng::SpriteFrameCache::instance().spriteFrameByName(formatInts("proEffect%d.png", i)))
                 frames.push_back(f);
         addChild(effect, 0, kCoverEffectTag);
         const eng::Size size = getContentSize();
@@ -422,7 +416,7 @@ void HeroSprite::heroDeadEffect() {
 }
 
 void HeroSprite::ShootEffect(const eng::Vec2& target, int monsterId) {
-    eng::Audio::instance().playEffect(format("music/shoot%d.mp3", heroId_));
+    eng::Audio::instance().playEffect(formatInts("music/shoot%d.mp3", heroId_));
     const eng::Vec2 d = target - getPosition();
     eng::Vec2 start = getPosition();
     if (heroId_ == 1) start.x += 40;
@@ -439,7 +433,7 @@ void HeroSprite::ShootEffect(const eng::Vec2& target, int monsterId) {
     const float t = fast ? 0.3f : 0.5f;
     eng::Node* map = getParent();
     if (!map) return;
-    eng::Sprite* shot = eng::Sprite::create(format("heroSprites/shootEffect%d.png", heroId_));
+    eng::Sprite* shot = eng::Sprite::create(formatInts("heroSprites/shootEffect%d.png", heroId_));
     if (!shot) return;
     map->addChild(shot, 1000000);
     shot->setPosition(start);
@@ -494,10 +488,10 @@ void HeroSprite::addSpeedUpEffect(int colour) {
         eng::logError("HeroSprite: sprint colour %d does not exist; blue shown", colour);
         colour = 0;
     }
-    if (eng::Sprite* effect = eng::Sprite::createWithSpriteFrameName(format(kPatterns[colour], 0))) {
+    if (eng::Sprite* effect = eng::Sprite::createWithSpriteFrameName(formatInts(kPatterns[colour], 0))) {
         std::vector<eng::SpriteFrame*> frames;
         for (int i = 0; i < 5; ++i)
-            if (eng::SpriteFrame* f = eng::SpriteFrameCache::instance().spriteFrameByName(format(kPatterns[colour], i)))
+            if (eng::SpriteFrame* f = eng::SpriteFrameCache::instance().spriteFrameByName(formatInts(kPatterns[colour], i)))
                 frames.push_back(f);
         addChild(effect, 5, kSprintEffectTag);
         const eng::Size size = getContentSize();

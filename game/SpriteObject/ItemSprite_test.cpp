@@ -10,7 +10,7 @@
 namespace {
 
 using eng::Vec2;
-constexpr float sy = 0.667f;
+constexpr float kItemSy = 0.667f;
 
 }  // namespace
 
@@ -165,7 +165,7 @@ TEST_F(SpriteStage, ManagerCreatesIntoItsListsAndMovesGroundAndScrollingItems) {
     ASSERT_EQ(monsters.size(), 2u);
     EXPECT_EQ(monsters[0].dump(), nlohmann::ordered_json({{"id", 2},
                                                           {"x", fence->getPositionX()},
-                                                          {"y", 168 * sy},
+                                                          {"y", 168 * kItemSy},
                                                           {"hp", static_cast<int>(fence->getHp())},
                                                           {"dead", false},
                                                           {"dead_type", -1},

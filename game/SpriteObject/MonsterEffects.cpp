@@ -37,7 +37,7 @@ const char* const gMonster21ActionName[3] = {"yidong", "gongji1", "gongji2"};
 namespace {
 
 constexpr int kFlashTagBody = 900;
-constexpr int kFlashTag = 123;
+constexpr int kHitFlashTag = 123;
 // Flash groups, each with its normal colour recorded once.
 enum FlashGroup { kGroupAircraft = 0, kGroupTank, kGroupArmature, kGroupMonster24 };
 
@@ -47,8 +47,8 @@ eng::Sprite* frameSprite(const char* name) {
     return s;
 }
 
-eng::RepeatForever* forever(eng::ActionInterval* a) { return eng::RepeatForever::create(a); }
-eng::RepeatForever* foreverFrames(eng::Animation* a) { return forever(eng::Animate::create(a)); }
+eng::RepeatForever* loopForever(eng::ActionInterval* a) { return eng::RepeatForever::create(a); }
+eng::RepeatForever* foreverFrames(eng::Animation* a) { return loopForever(eng::Animate::create(a)); }
 
 // A shadow pulsing at the monster's feet (the soldier and the motorbike).
 void addShadow(eng::Node* parent, const eng::Size& size) {
@@ -57,7 +57,7 @@ void addShadow(eng::Node* parent, const eng::Size& size) {
     parent->addChild(shadow, 1);
     shadow->setPosition(size.width / 2, 30);
     shadow->setScale(0.4f);
-    shadow->runAction(forever(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0.5f), eng::ScaleTo::create(0.2f, 0.4f))));
+    shadow->runAction(loopForever(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0.5f), eng::ScaleTo::create(0.2f, 0.4f))));
 }
 
 void play(const char* sound) { eng::Audio::instance().playEffect(sound); }
@@ -449,7 +449,7 @@ void MonsterSprite::curTouchEffect() {
         break;
     }
     case 11:
-        flash(this, {100, 0, 0}, 0.02f, kFlashTag, kGroupTank);
+        flash(this, {100, 0, 0}, 0.02f, kHitFlashTag, kGroupTank);
         play("music/metalCut.mp3");
         coinBurst(7);
         // Near the right edge each cut pushes the tank back.
@@ -458,12 +458,12 @@ void MonsterSprite::curTouchEffect() {
     case 20:
     case 21:
         play("music/metalCut.mp3");
-        flash(armature_.get(), {100, 0, 0}, 0.02f, kFlashTag, kGroupArmature);
+        flash(armature_.get(), {100, 0, 0}, 0.02f, kHitFlashTag, kGroupArmature);
         coinBurst(7);
         break;
     case 24:
         play("music/metalCut.mp3");
-        flash(this, {100, 0, 0}, 0.2f, kFlashTag, kGroupMonster24);
+        flash(this, {100, 0, 0}, 0.2f, kHitFlashTag, kGroupMonster24);
         coinBurst(7);
         break;
     default: break;
@@ -482,9 +482,9 @@ void MonsterSprite::addDeadEffect(int byCut) {
         }
         if (byCut) {
             if (hooks_) hooks_->addExpEffect(getPosition());
-            runAction(forever(eng::MoveBy::create(0.3f, Vec2(-200, 0))));
+            runAction(loopForever(eng::MoveBy::create(0.3f, Vec2(-200, 0))));
         } else {
-            runAction(forever(eng::MoveBy::create(0.3f, Vec2(200, 0))));
+            runAction(loopForever(eng::MoveBy::create(0.3f, Vec2(200, 0))));
         }
         if (hooks_) hooks_->setSpriteTouchVisible(true);
     } else {

@@ -17,13 +17,6 @@ using eng::Vec2;
 
 namespace {
 
-std::string format(const char* pattern, int n) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
-
-eng::Size sceneSize() { return ToolsFun::sharedTools()->getSceneSize(); }
 float angleOf(const Vec2& v) { return ToolsFun::sharedTools()->getAngleByPos(v); }
 
 eng::RepeatForever* forever(eng::ActionInterval* a) { return eng::RepeatForever::create(a); }
@@ -42,7 +35,7 @@ eng::Animation* framesNamed(const std::vector<std::string>& names, float delay) 
 
 eng::Animation* monsterFrames(const char* pattern, int first, int last, float delay) {
     std::vector<std::string> names;
-    for (int i = first; i <= last; ++i) names.push_back(format(pattern, i));
+    for (int i = first; i <= last; ++i) names.push_back(formatInts(pattern, i));
     return framesNamed(names, delay);
 }
 
@@ -91,11 +84,11 @@ void MonsterSprite::initMonsterData(const MonsterData* def, SpriteLevelHooks* ho
 
     const int id = monsterId_;
     if (id >= 0 && id <= 16) {
-        initWithSpriteFrameName(format("monster%d_0.png", id));
+        initWithSpriteFrameName(formatInts("monster%d_0.png", id));
     } else if (id == 17) {
         initWithFile("heroSprites/defaultSprite.png");
     } else if (id == 20 || id == 21) {
-        eng::ArmatureDataManager::instance().addArmatureProject(format("monsters/monster%d", id));
+        eng::ArmatureDataManager::instance().addArmatureProject(formatInts("monsters/monster%d", id));
         initWithFile("heroSprites/defaultSprite.png");
         armature_ = eng::Armature::create(id == 20 ? "xieeyisheng" : "xieeyujing");
         if (armature_) {
@@ -104,13 +97,13 @@ void MonsterSprite::initMonsterData(const MonsterData* def, SpriteLevelHooks* ho
             armature_->setPosition(id == 20 ? Vec2(0, 0) : Vec2(-200, 200));
         }
     } else if (id == 22) {
-        initWithSpriteFrameName(format("monster%d_0.png", 10));
+        initWithSpriteFrameName(formatInts("monster%d_0.png", 10));
         setScale(1.5f);
     } else if (id == 23) {
-        initWithSpriteFrameName(format("monster%d_0.png", 9));
+        initWithSpriteFrameName(formatInts("monster%d_0.png", 9));
         setScale(1.5f);
     } else if (id == 24) {
-        initWithSpriteFrameName(format("monster%d_0.png", 24));
+        initWithSpriteFrameName(formatInts("monster%d_0.png", 24));
     }
     // Ids 18, 19 and from 25 up have no image.
     if (armature_) armature_->getAnimation()->setMovementEventCallFunc(this, &MonsterSprite::animationEvent);

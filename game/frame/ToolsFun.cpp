@@ -1,6 +1,7 @@
 #include "game/frame/ToolsFun.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/content/SpriteFrameCache.h"
@@ -96,3 +97,11 @@ std::string ToolsFun::getLangueValue(SK::StringKey key) const {
 }
 
 std::string gLgeValue(SK::StringKey key) { return ToolsFun::sharedTools()->getLangueValue(key); }
+
+std::string formatInts(const char* pattern, int a, int b) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+eng::Size sceneSize() { return ToolsFun::sharedTools()->getSceneSize(); }

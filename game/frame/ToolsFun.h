@@ -48,6 +48,10 @@ private:
 };
 
 std::string gLgeValue(SK::StringKey key);
+// A printf pattern with up to two integers ("monster%d_%d.png"); a pattern taking one ignores b.
+std::string formatInts(const char* pattern, int a, int b = 0);
+// The design screen's size (ToolsFun::getSceneSize).
+eng::Size sceneSize();
 
 // The language the game shows, chosen by the host before start-up. Chinese is the fixed code
 // "CHINES" and the default asset tree; English is any other code ("ENGLISH") and the images of the

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kFlashTag = 1111112233;
+constexpr int kScreenFlashTag = 1111112233;
 constexpr int kEffectZ = 3;
 
 // A sprite on the map playing the frames of `animation` once, then removed.
@@ -83,11 +83,11 @@ void LevelLayer::drawEx(eng::Vec2 pos, bool flag) {
     }
     eng::Node* parent = getParent();
     // A flash already showing is left to finish.
-    if (!parent || parent->getChildByTag(kFlashTag)) return;
+    if (!parent || parent->getChildByTag(kScreenFlashTag)) return;
     const eng::Size size = ToolsFun::sharedTools()->getSceneSize();
     eng::LayerColor* white = eng::LayerColor::create(eng::Color4B{255, 255, 255, 0}, size.width, size.height);
     if (!white) return;
-    parent->addChild(white, 11, kFlashTag);
+    parent->addChild(white, 11, kScreenFlashTag);
     white->runAction(eng::Sequence::create(eng::FadeTo::create(0.2f, 255), eng::DelayTime::create(0.3f),
                                            eng::FadeTo::create(0.052f, 0), eng::RemoveSelf::create()));
 }

@@ -26,12 +26,6 @@ constexpr const char* kSheets[14] = {
     "monsters/monster9.plist",      "monsters/monster10.plist",    "monsters/monster11.plist",
     "monsters/mDeffect9.plist",     "monsters/mDead9Effect.plist"};
 
-std::string format(const char* pattern, int a, int b = 0) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
-}
-
 // The two moves of one shake: out by (a, a), back by (−a, −a).
 eng::FiniteTimeAction* shakeMove(int amplitude, double period, int sign) {
     return eng::MoveBy::create(float(period / 2), eng::Vec2(float(sign * amplitude), float(sign * amplitude)));
@@ -49,14 +43,14 @@ MapNode::~MapNode() = default;
 bool MapNode::init() {
     if (!Node::init()) return false;
     auto& frames = eng::SpriteFrameCache::instance();
-    if (gMapId >= 0 && gMapId <= 1) frames.addSpriteFramesWithFile(format("bkg/mapBkg%d.plist", gMapId));
+    if (gMapId >= 0 && gMapId <= 1) frames.addSpriteFramesWithFile(formatInts("bkg/mapBkg%d.plist", gMapId));
 
     const HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
     const int mode = hero->gameMode.load();
     const bool allSheets = mode == 2 || (mode == 0 && hero->currentLevel != 0);
     for (int i = 0; i < (allSheets ? 14 : 8); ++i) frames.addSpriteFramesWithFile(kSheets[i]);
     frames.addSpriteFramesWithFile(
-        format("heroSprites/loli%d.plist", LoadingLayer::heroSheetOf(mode, hero->currentLevel, hero->character)));
+        formatInts("heroSprites/loli%d.plist", LoadingLayer::heroSheetOf(mode, hero->currentLevel, hero->character)));
 
     // The coins share the item frames' texture; the monster batch only keeps its texture loaded.
     eng::SpriteFrame* coin = frames.spriteFrameByName("item0_0.png");
@@ -85,7 +79,7 @@ bool MapNode::init() {
 
 eng::Node* MapNode::createStillBackdrop(int index) {
     if (index <= 1 || layerCountOf(index) == 0) return nullptr;
-    eng::Sprite* still = eng::Sprite::create(format("bkg/mapBkg%d.jpg", index));
+    eng::Sprite* still = eng::Sprite::create(formatInts("bkg/mapBkg%d.jpg", index));
     if (still) still->setAnchorPoint(eng::Vec2(0, 0));
     return still;
 }
@@ -101,11 +95,11 @@ void MapNode::moveInit(int index) {
         eng::Sprite* a = nullptr;
         eng::Sprite* b = nullptr;
         if (index <= 1) {
-            const std::string frame = format("bkg%d_%d.png", index, i);
+            const std::string frame = formatInts("bkg%d_%d.png", index, i);
             a = eng::Sprite::createWithSpriteFrameName(frame);
             b = eng::Sprite::createWithSpriteFrameName(frame);
         } else {
-            const std::string file = format("bkg/mapBkg%d.jpg", index);
+            const std::string file = formatInts("bkg/mapBkg%d.jpg", index);
             a = eng::Sprite::create(file);
             b = eng::Sprite::create(file);
         }

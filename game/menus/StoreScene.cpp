@@ -27,12 +27,6 @@ constexpr int kLastCharacter = kCharacterCount - 1;
 constexpr int kLastLevelIndex = kCharacterLevelCount - 1;
 constexpr int kLastKnife = kKnifeCount - 1;
 
-std::string format(const char* fmt, int a, int b = 0) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, a, b);
-    return buf;
-}
-
 void setFrame(eng::Sprite* sprite, const std::string& name) {
     if (!sprite) return;
     if (eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().spriteFrameByName(name))
@@ -276,10 +270,10 @@ void StoreScene::setCharacter() {
     const int l = hero->characterLevel[c];
     auto record = [&](int i) -> const CharacterLevelData& { return store->getCharacterLevelData(c, i); };
 
-    setFrame(charCard_, format("c_%d_%d.png", c, s));
+    setFrame(charCard_, formatInts("c_%d_%d.png", c, s));
     show(leftArrow_, c != 0);
     show(rightArrow_, c != kLastCharacter);
-    if (s != 0) setFrame(charName_, format("c_%d_n.png", c));
+    if (s != 0) setFrame(charName_, formatInts("c_%d_n.png", c));
     show(charName_, s != 0);
 
     auto fillColumn = [&](int first, const CharacterLevelData& r, int levelNumber) {
@@ -321,19 +315,19 @@ void StoreScene::setKnife() {
     HeroConfigData* hero = HeroConfigData::sharedHeroConfigData();
     StoreConfigData* store = StoreConfigData::sharedStoreConfigData();
     const int k = hero->knife = checkedIndex(hero->knife, kLastKnife, "knife");
-    setFrame(knifeSprite_, format("k_%d.png", k));
-    setFrame(knifeNameCurrent_, format("k_%d_n.png", k));
+    setFrame(knifeSprite_, formatInts("k_%d.png", k));
+    setFrame(knifeNameCurrent_, formatInts("k_%d_n.png", k));
     const bool hasNext = k < kLastKnife;
-    if (hasNext) setFrame(knifeNameNext_, format("k_%d_n.png", k + 1));
+    if (hasNext) setFrame(knifeNameNext_, formatInts("k_%d_n.png", k + 1));
     show(knifeNameNext_, hasNext);
 
     const KnifeData& current = store->getKnifeData(k);
-    setText(knifeLabels_[0], format("%d%%", current.percent));
-    setText(knifeLabels_[1], format("%d%%", current.damagePercent));
+    setText(knifeLabels_[0], formatInts("%d%%", current.percent));
+    setText(knifeLabels_[1], formatInts("%d%%", current.damagePercent));
     if (hasNext) {
         const KnifeData& next = store->getKnifeData(k + 1);
-        setText(knifeLabels_[2], format("%d%%", next.percent));
-        setText(knifeLabels_[3], format("%d%%", next.damagePercent));
+        setText(knifeLabels_[2], formatInts("%d%%", next.percent));
+        setText(knifeLabels_[3], formatInts("%d%%", next.damagePercent));
     } else {
         setText(knifeLabels_[2], "-");
         setText(knifeLabels_[3], "-");

@@ -8,7 +8,6 @@ namespace ag {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // One frame of an explosion: t from 0 (flash) to 1 (last wisps of smoke).
 Image explosion(int size, float t, uint64_t seed) {

@@ -10,7 +10,6 @@ Image bossLook(int id);
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 Image bomb(int phase) {
   Image img(48, 48);

@@ -15,7 +15,6 @@ namespace ag {
 
 namespace {
 float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 Color hex(uint32_t rgb, float a) {

@@ -10,6 +10,8 @@
 
 namespace ag {
 
+inline constexpr float kPi = 3.14159265358979f;
+
 struct Color {
   float r = 0, g = 0, b = 0, a = 0;
 };
