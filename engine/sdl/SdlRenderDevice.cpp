@@ -650,9 +650,10 @@ bool SdlRenderDevice::ownCopy(const SoftTarget& target, const SoftTexels& texels
         softCopyRect(target, texels, c);
         return true;
     }
+    if (pendingSmooth_) return softStretchLinearRect(target, texels, c, surface_->w, surface_->h, stretchScratch_);
     // SDL stretches straight onto the frame, unclipped, only a nearest copy inside the clip;
     // the rest (through a temporary surface, or clipped in floating point) stays SDL's.
-    return !pendingSmooth_ && softStretchRect(target, texels, c);
+    return softStretchRect(target, texels, c);
 }
 
 bool SdlRenderDevice::drawOwnGeometry(SDL_Texture* tex, const Vertex* v, size_t n, bool pairless) {

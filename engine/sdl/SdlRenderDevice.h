@@ -229,6 +229,7 @@ private:
     const std::vector<uint8_t>* pendingTexels_ = nullptr;  // the texture's SdlTextureHandle::texels_
     bool ownRaster_ = true;
     bool loggedFarOut_ = false;  // a triangle refused for its coordinates has been logged
+    std::vector<uint8_t> stretchScratch_;  // a filtered copy's texels
     std::vector<int> pairlessIndices_;  // 0, 1, 2, … as long as the longest batch so far
     std::vector<Color4B> savedColours_;  // pending_'s colours during a premultiplied black pass
     long geometryCalls_ = 0;

@@ -602,6 +602,94 @@ bool softStretchRect(const SoftTarget& t, const SoftTexels& tex, const SoftCopy&
     return true;
 }
 
+namespace {
+
+// Where SDL's bilinear scaler samples along one axis for each of n destination pixels: the two
+// source indices and the 7-bit weight of the second. Positions step in 16.16 from the first
+// pixel's centre; those before the first source centre take the first texel, those past the
+// last but one the last.
+struct SoftLinearTap {
+    int i0, i1, w;
+};
+void softLinearTaps(int src, int n, std::vector<SoftLinearTap>& out) {
+    out.resize(size_t(n));
+    const int64_t step = (int64_t(src) << 16) / n;
+    const int64_t first = ((step * 32768 + 32768) >> 16) - 32768;
+    for (int i = 0; i < n; ++i) {
+        const int64_t fp = first + step * i;
+        if (fp < 0) out[size_t(i)] = {0, std::min(1, src - 1), 0};
+        else if ((fp >> 16) > src - 2) out[size_t(i)] = {std::max(src - 2, 0), src - 1, 128};
+        else out[size_t(i)] = {int(fp >> 16), int(fp >> 16) + 1, int((fp >> 9) & 127)};
+    }
+}
+
+}  // namespace
+
+bool softStretchLinearRect(const SoftTarget& t, const SoftTexels& tex, const SoftCopy& c, int surfaceW, int surfaceH,
+                           std::vector<uint8_t>& scratch) {
+    if (!softTexelsUsable(t, tex)) return false;
+    if (c.sw <= 0 || c.sh <= 0 || c.dw <= 0 || c.dh <= 0 || c.sw >= 1 << 14 || c.sh >= 1 << 14 || c.dw >= 1 << 14 ||
+        c.dh >= 1 << 14)
+        return false;
+    if (c.sx < 0 || c.sy < 0 || c.sx + c.sw > tex.width || c.sy + c.sh > tex.height) return false;
+    const bool inSurface = c.dx >= 0 && c.dy >= 0 && int64_t(c.dx) + c.dw <= surfaceW && int64_t(c.dy) + c.dh <= surfaceH;
+    const bool inClip = c.dx >= t.x0 && c.dy >= t.y0 && int64_t(c.dx) + c.dw <= t.x1 && int64_t(c.dy) + c.dh <= t.y1;
+    if (inSurface && !inClip) return false;
+    // Only what the frame shows is filtered; the copy clips the same way.
+    const int cx0 = std::clamp(t.x0 - c.dx, 0, c.dw), cy0 = std::clamp(t.y0 - c.dy, 0, c.dh);
+    const int cx1 = int(std::clamp<int64_t>(int64_t(t.x1) - c.dx, cx0, c.dw));
+    const int cy1 = int(std::clamp<int64_t>(int64_t(t.y1) - c.dy, cy0, c.dh));
+    if (cx0 >= cx1 || cy0 >= cy1) return true;
+    static thread_local std::vector<SoftLinearTap> tapsX, tapsY;
+    softLinearTaps(c.sw, c.dw, tapsX);
+    softLinearTaps(c.sh, c.dh, tapsY);
+    const int w = cx1 - cx0, h = cy1 - cy0;
+    scratch.resize(size_t(w) * size_t(h) * 4);
+    const uint8_t* const base = tex.pixels + (int64_t(c.sy) * tex.width + c.sx) * 4;
+    const int64_t pitch = int64_t(tex.width) * 4;
+    uint8_t* o = scratch.data();
+    for (int y = cy0; y < cy1; ++y) {
+        const SoftLinearTap ty = tapsY[size_t(y)];
+        const uint8_t* r0 = base + ty.i0 * pitch;
+        const uint8_t* r1 = base + ty.i1 * pitch;
+        const int wy1 = ty.w, wy0 = 128 - ty.w;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i down0 = _mm_set1_epi16(short(wy0)), down1 = _mm_set1_epi16(short(wy1));
+        auto texel = [](const uint8_t* at) {
+            int32_t v;
+            std::memcpy(&v, at, 4);
+            return _mm_cvtsi32_si128(v);
+        };
+#endif
+        for (int x = cx0; x < cx1; ++x, o += 4) {
+            const SoftLinearTap tx = tapsX[size_t(x)];
+            const int wx1 = tx.w, wx0 = 128 - tx.w;
+            const uint8_t *a = r0 + tx.i0 * 4, *b = r0 + tx.i1 * 4, *p = r1 + tx.i0 * 4, *q = r1 + tx.i1 * 4;
+            // Down first, then across, one shift of both weights' 14 bits at the end.
+#if defined(__SSE2__)
+            const __m128i left = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texel(a), zero), down0),
+                                               _mm_mullo_epi16(_mm_unpacklo_epi8(texel(p), zero), down1));
+            const __m128i right = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texel(b), zero), down0),
+                                                _mm_mullo_epi16(_mm_unpacklo_epi8(texel(q), zero), down1));
+            const __m128i across = _mm_set1_epi32(int(uint32_t(wx0) | uint32_t(wx1) << 16));
+            const __m128i sum = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(left, right), across), 14);
+            const __m128i px = _mm_packus_epi16(_mm_packs_epi32(sum, sum), zero);
+            const int32_t v = _mm_cvtsi128_si32(px);
+            std::memcpy(o, &v, 4);
+#else
+            for (int ch = 0; ch < 4; ++ch)
+                o[ch] = uint8_t(((a[ch] * wy0 + p[ch] * wy1) * wx0 + (b[ch] * wy0 + q[ch] * wy1) * wx1) >> 14);
+#endif
+        }
+    }
+    SoftCopy copy = c;
+    copy.sx = 0, copy.sy = 0, copy.sw = w, copy.sh = h;
+    copy.dx = c.dx + cx0, copy.dy = c.dy + cy0;
+    softCopyRect(t, SoftTexels{scratch.data(), w, h}, copy);
+    return true;
+}
+
 void softBlendFillRect(const SoftTarget& t, int x, int y, int w, int h, Color4B color) {
     if (!t.pixels || w <= 0 || h <= 0) return;
     const int x0 = std::max(x, t.x0), y0 = std::max(y, t.y0);

@@ -10,6 +10,7 @@
 // arithmetic of the blitter SDL picks for RGBA32 onto RGBA32. Here the spans of each row come
 // from the edge functions, and the interpolated values advance by quotient and remainder.
 #include <cstdint>
+#include <vector>
 
 #include "engine/base/Types.h"
 
@@ -70,6 +71,15 @@ void softCopyRect(const SoftTarget& t, const SoftTexels& tex, const SoftCopy& c)
 // neither clips nor rounds the rectangles): SDL's generic blitter's 16.16 stepping from the
 // middle of each texel. False, drawing nothing, for rectangles outside those terms.
 bool softStretchRect(const SoftTarget& t, const SoftTexels& tex, const SoftCopy& c);
+
+// A bilinear stretch (SDL_BlitScaled with linear filtering) as SDL makes it: the source
+// filtered to the destination's size by SDL's SSE2 scaler (7-bit weights), then copied as by
+// softCopyRect, clipped to the target. `surfaceW` × `surfaceH` is the target surface's whole
+// size: a destination inside it but crossing the clip is clipped by SDL in floating point, and
+// refused here. False, drawing nothing, for rectangles outside these terms. `scratch` holds the
+// filtered texels.
+bool softStretchLinearRect(const SoftTarget& t, const SoftTexels& tex, const SoftCopy& c, int surfaceW, int surfaceH,
+                           std::vector<uint8_t>& scratch);
 
 // An alpha-blended rectangle fill of whole pixels (SDL_BlendFillRect), clipped to the target.
 void softBlendFillRect(const SoftTarget& t, int x, int y, int w, int h, Color4B color);
