@@ -632,6 +632,30 @@ bool SdlRenderDevice::ownTarget(SoftTarget& out) {
     return true;
 }
 
+bool SdlRenderDevice::ownCopy(const SoftTarget& target, const SoftTexels& texels, const SDL_Rect& src,
+                              const SDL_FRect& dst, Color4B col, SoftBlend blend) {
+    // As SDL_RenderCopyF: the source cut to the texture, nothing where the destination misses
+    // the frame; then the destination cut to whole pixels (SW_QueueCopy).
+    const SDL_Rect whole{0, 0, texels.width, texels.height};
+    SDL_Rect s;
+    if (!SDL_IntersectRect(&src, &whole, &s)) return true;
+    const SDL_FRect frame{0, 0, float(surface_->w), float(surface_->h)};
+    if (!SDL_HasIntersectionF(&dst, &frame)) return true;
+    SoftCopy c;
+    c.sx = s.x, c.sy = s.y, c.sw = s.w, c.sh = s.h;
+    c.dx = int(dst.x), c.dy = int(dst.y), c.dw = int(dst.w), c.dh = int(dst.h);
+    c.mod = col;
+    c.blend = blend;
+    if (c.sw == c.dw && c.sh == c.dh) {
+        softCopyRect(target, texels, c);
+        return true;
+    }
+    if (pendingSmooth_) return softStretchLinearRect(target, texels, c, surface_->w, surface_->h, stretchScratch_);
+    // SDL stretches straight onto the frame, unclipped, only a nearest copy inside the clip;
+    // the rest (through a temporary surface, or clipped in floating point) stays SDL's.
+    return softStretchRect(target, texels, c);
+}
+
 bool SdlRenderDevice::drawOwnGeometry(SDL_Texture* tex, const Vertex* v, size_t n, bool pairless) {
     if (n > size_t(INT_MAX)) return false;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -709,6 +733,7 @@ bool SdlRenderDevice::drawOwnGeometry(SDL_Texture* tex, const Vertex* v, size_t 
             s.w = int(q.uv.x * float(texW) - float(s.x));
             s.h = int(q.uv.y * float(texH) - float(s.y));
             if (s.w != 0 && s.h != 0) {
+                if (s.w > 0 && s.h > 0 && ownCopy(target, texels, s, d, col, blend)) return;
                 SDL_SetTextureAlphaMod(tex, col.a);
                 SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
                 if (s.w > 0 && s.h > 0) {

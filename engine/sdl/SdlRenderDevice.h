@@ -19,11 +19,15 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Window;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace eng {
 
 class SdlFontCache;
 struct SoftTarget;
+struct SoftTexels;
+enum class SoftBlend;
 
 // A texture or render target owned by an SdlRenderDevice. The renderer's liveness is shared so
 // that a texture released after the device (at exit) does not touch a destroyed renderer, which
@@ -162,6 +166,10 @@ private:
     // The frame output's pixels for the own rasteriser, SDL's queue flushed; false where SDL
     // draws (a target, a window, a renderer state the rasteriser does not reproduce).
     bool ownTarget(SoftTarget& out);
+    // The copy SDL's software renderer makes of a rectangle pair, drawn here; false where SDL
+    // must draw it.
+    bool ownCopy(const SoftTarget& target, const SoftTexels& texels, const SDL_Rect& src, const SDL_FRect& dst,
+                 Color4B col, SoftBlend blend);
     // submitRange's call drawn as SDL's software renderer draws it: its triangles paired into
     // rectangles where SDL pairs them (copies left to SDL), the rest rasterised here. False
     // (nothing drawn) where SDL must draw it.
@@ -221,6 +229,7 @@ private:
     const std::vector<uint8_t>* pendingTexels_ = nullptr;  // the texture's SdlTextureHandle::texels_
     bool ownRaster_ = true;
     bool loggedFarOut_ = false;  // a triangle refused for its coordinates has been logged
+    std::vector<uint8_t> stretchScratch_;  // a filtered copy's texels
     std::vector<int> pairlessIndices_;  // 0, 1, 2, … as long as the longest batch so far
     std::vector<Color4B> savedColours_;  // pending_'s colours during a premultiplied black pass
     long geometryCalls_ = 0;

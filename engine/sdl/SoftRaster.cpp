@@ -410,6 +410,122 @@ struct SoftRectColour {
     }
 };
 
+// A copy's rows: texel (sx + i, sy + row) onto pixel (dx + i, dy + row) unscaled, a row at a time;
+// stretched, the texel SDL's generic blitter steps to, 16.16 from the middle of the first texel.
+template <class Pixel>
+void softCopyEach(const SoftTarget& t, const SoftTexels& tex, int sx, int sy, int dx, int dy, int w, int h,
+                  uint32_t incx, uint32_t incy, const Pixel& pixel) {
+    const uint32_t* const texels = reinterpret_cast<const uint32_t*>(tex.pixels);
+    const bool stretch = incx != 0;
+    uint32_t posy = incy / 2;
+    for (int row = 0; row < h; ++row) {
+        uint32_t* d = softRow(t, dy + row, dx);
+        const int srcy = stretch ? int(posy >> 16) : row;
+        const uint32_t* s = texels + int64_t(sy + srcy) * tex.width + sx;
+        if (stretch) {
+            uint32_t posx = incx / 2;
+            for (int i = 0; i < w; ++i, posx += incx) pixel(d + i, s[posx >> 16]);
+            posy += incy;
+        } else {
+            pixel.row(d, s, w);
+        }
+    }
+}
+
+// A copy's pixel arithmetic, a pixel at a time and a row at a time.
+template <class F>
+struct SoftCopyPixel {
+    F f;
+    void operator()(uint32_t* d, uint32_t s) const { f(d, s); }
+    void row(uint32_t* d, const uint32_t* s, int n) const {
+        for (int i = 0; i < n; ++i) f(d + i, s[i]);
+    }
+};
+template <class F>
+SoftCopyPixel<F> softCopyPixel(F f) {
+    return {f};
+}
+
+struct SoftCopyPlain {
+    void operator()(uint32_t* d, uint32_t s) const { *d = s; }
+    void row(uint32_t* d, const uint32_t* s, int n) const { std::memcpy(d, s, size_t(n) * 4); }
+};
+
+// SDL's per-pixel alpha blitter: a texel of alpha 0 leaves the pixel, one of 255 replaces it,
+// the rest blend as softFillBlendPixel; four at a time where the lanes allow.
+struct SoftCopyPixelAlpha {
+    void operator()(uint32_t* d, uint32_t s) const {
+        softFillBlendPixel(d, s & 255u, (s >> 8) & 255u, (s >> 16) & 255u, s >> 24);
+    }
+    void row(uint32_t* d, const uint32_t* s, int n) const {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi32(255);
+        const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+        const __m128i rgbLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+        const __m128i bytes = _mm_set1_epi16(255);
+        auto half = [&](__m128i s16, __m128i d16) {
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+            const __m128i ws = _mm_or_si128(_mm_and_si128(a, rgbLanes), alphaLane);
+            const __m128i wd = _mm_xor_si128(a, bytes);
+            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, ws), 8), _mm_srli_epi16(_mm_mullo_epi16(d16, wd), 8));
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i alpha = _mm_srli_epi32(sp, 24);
+            const __m128i none = _mm_cmpeq_epi32(alpha, zero), whole = _mm_cmpeq_epi32(alpha, full);
+            const int noneBits = _mm_movemask_epi8(none), wholeBits = _mm_movemask_epi8(whole);
+            if (noneBits == 0xffff) continue;
+            __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+            if (wholeBits == 0xffff) {
+                _mm_storeu_si128(dp, sp);
+                continue;
+            }
+            const __m128i dv = _mm_loadu_si128(dp);
+            const __m128i mixed = _mm_packus_epi16(half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dv, zero)),
+                                                   half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dv, zero)));
+            const __m128i kept = _mm_and_si128(none, dv), copied = _mm_and_si128(whole, sp);
+            const __m128i blended = _mm_andnot_si128(_mm_or_si128(none, whole), mixed);
+            _mm_storeu_si128(dp, _mm_or_si128(_mm_or_si128(kept, copied), blended));
+        }
+#endif
+        for (; i < n; ++i) (*this)(d + i, s[i]);
+    }
+};
+
+// Picks the pixel arithmetic of the blitter SDL uses for the copy: a plain copy, its per-pixel
+// alpha blitter for untinted blending at the source's size, else its generic blitter
+// (colour and alpha modulation, alpha weighting, blend or saturated add), which is the
+// textured triangles' arithmetic.
+template <class Run>
+void softCopyPixels(const SoftCopy& c, bool stretched, Run run) {
+    const Color4B m = c.mod;
+    const bool modulated = m.r != 255 || m.g != 255 || m.b != 255 || m.a != 255;
+    if (c.blend == SoftBlend::None) {
+        if (!modulated) return run(SoftCopyPlain{});
+        return run(softCopyPixel(
+            [m](uint32_t* d, uint32_t s) { softTexelPixel<SoftBlend::None, true, true>(d, s, m.r, m.g, m.b, m.a); }));
+    }
+    if (c.blend == SoftBlend::Blend && !modulated && !stretched) return run(SoftCopyPixelAlpha{});
+#if defined(__SSE2__)
+    const __m128i modx = _mm_setr_epi16(m.r, m.g, m.b, m.a, 0, 0, 0, 0);
+    if (c.blend == SoftBlend::Blend)
+        return run(softCopyPixel([modx](uint32_t* d, uint32_t s) { softTexelPixelX<SoftBlend::Blend>(d, s, modx); }));
+    return run(softCopyPixel([modx](uint32_t* d, uint32_t s) { softTexelPixelX<SoftBlend::Add>(d, s, modx); }));
+#else
+    if (c.blend == SoftBlend::Blend)
+        return run(softCopyPixel(
+            [m](uint32_t* d, uint32_t s) { softTexelPixel<SoftBlend::Blend, true, true>(d, s, m.r, m.g, m.b, m.a); }));
+    return run(softCopyPixel(
+        [m](uint32_t* d, uint32_t s) { softTexelPixel<SoftBlend::Add, true, true>(d, s, m.r, m.g, m.b, m.a); }));
+#endif
+}
+
+bool softTexelsUsable(const SoftTarget& t, const SoftTexels& tex) {
+    return t.pixels && tex.pixels && tex.width > 0 && tex.height > 0;
+}
+
 }  // namespace
 
 void softFillTriangle(const SoftTarget& t, const SoftCorner c[3], SoftBlend blend) {
@@ -451,6 +567,127 @@ void softBlitTriangle(const SoftTarget& t, const SoftTexels& tex, const SoftCorn
     case SoftBlend::Blend: softBlitModulated<SoftBlend::Blend>(t, tex, s, c, u, v); break;
     case SoftBlend::Add: softBlitModulated<SoftBlend::Add>(t, tex, s, c, u, v); break;
     }
+}
+
+void softCopyRect(const SoftTarget& t, const SoftTexels& tex, const SoftCopy& c) {
+    if (!softTexelsUsable(t, tex)) return;
+    int sx = c.sx, sy = c.sy, w = c.sw, h = c.sh, dx = c.dx, dy = c.dy;
+    // The source cut to the texture, the destination moved with it; then cut to the target.
+    if (sx < 0) w += sx, dx -= sx, sx = 0;
+    if (sy < 0) h += sy, dy -= sy, sy = 0;
+    w = std::min(w, tex.width - sx);
+    h = std::min(h, tex.height - sy);
+    if (const int cut = t.x0 - dx; cut > 0) w -= cut, dx += cut, sx += cut;
+    if (const int cut = t.y0 - dy; cut > 0) h -= cut, dy += cut, sy += cut;
+    if (const int64_t cut = int64_t(dx) + w - t.x1; cut > 0) w -= int(cut);
+    if (const int64_t cut = int64_t(dy) + h - t.y1; cut > 0) h -= int(cut);
+    if (w <= 0 || h <= 0) return;
+    softCopyPixels(c, false, [&](const auto& pixel) { softCopyEach(t, tex, sx, sy, dx, dy, w, h, 0, 0, pixel); });
+}
+
+bool softStretchRect(const SoftTarget& t, const SoftTexels& tex, const SoftCopy& c) {
+    if (!softTexelsUsable(t, tex)) return false;
+    // SDL stretches an unblended, untinted copy with another stepping; its 16.16 steps hold
+    // sources below 2^15.
+    if (c.blend == SoftBlend::None) return false;
+    if (c.sw <= 0 || c.sh <= 0 || c.dw <= 0 || c.dh <= 0 || c.sw >= 1 << 15 || c.sh >= 1 << 15 || c.dw > 0xffff ||
+        c.dh > 0xffff)
+        return false;
+    if (c.sx < 0 || c.sy < 0 || c.sx + c.sw > tex.width || c.sy + c.sh > tex.height) return false;
+    if (c.dx < t.x0 || c.dy < t.y0 || int64_t(c.dx) + c.dw > t.x1 || int64_t(c.dy) + c.dh > t.y1) return false;
+    const uint32_t incx = uint32_t((c.sw << 16) / c.dw), incy = uint32_t((c.sh << 16) / c.dh);
+    // incx, incy ≥ 1: sources are at least one texel, destinations at most 65,535 pixels.
+    softCopyPixels(c, true,
+                   [&](const auto& pixel) { softCopyEach(t, tex, c.sx, c.sy, c.dx, c.dy, c.dw, c.dh, incx, incy, pixel); });
+    return true;
+}
+
+namespace {
+
+// Where SDL's bilinear scaler samples along one axis for each of n destination pixels: the two
+// source indices and the 7-bit weight of the second. Positions step in 16.16 from the first
+// pixel's centre; those before the first source centre take the first texel, those past the
+// last but one the last.
+struct SoftLinearTap {
+    int i0, i1, w;
+};
+void softLinearTaps(int src, int n, std::vector<SoftLinearTap>& out) {
+    out.resize(size_t(n));
+    const int64_t step = (int64_t(src) << 16) / n;
+    const int64_t first = ((step * 32768 + 32768) >> 16) - 32768;
+    for (int i = 0; i < n; ++i) {
+        const int64_t fp = first + step * i;
+        if (fp < 0) out[size_t(i)] = {0, std::min(1, src - 1), 0};
+        else if ((fp >> 16) > src - 2) out[size_t(i)] = {std::max(src - 2, 0), src - 1, 128};
+        else out[size_t(i)] = {int(fp >> 16), int(fp >> 16) + 1, int((fp >> 9) & 127)};
+    }
+}
+
+}  // namespace
+
+bool softStretchLinearRect(const SoftTarget& t, const SoftTexels& tex, const SoftCopy& c, int surfaceW, int surfaceH,
+                           std::vector<uint8_t>& scratch) {
+    if (!softTexelsUsable(t, tex)) return false;
+    if (c.sw <= 0 || c.sh <= 0 || c.dw <= 0 || c.dh <= 0 || c.sw >= 1 << 14 || c.sh >= 1 << 14 || c.dw >= 1 << 14 ||
+        c.dh >= 1 << 14)
+        return false;
+    if (c.sx < 0 || c.sy < 0 || c.sx + c.sw > tex.width || c.sy + c.sh > tex.height) return false;
+    const bool inSurface = c.dx >= 0 && c.dy >= 0 && int64_t(c.dx) + c.dw <= surfaceW && int64_t(c.dy) + c.dh <= surfaceH;
+    const bool inClip = c.dx >= t.x0 && c.dy >= t.y0 && int64_t(c.dx) + c.dw <= t.x1 && int64_t(c.dy) + c.dh <= t.y1;
+    if (inSurface && !inClip) return false;
+    // Only what the frame shows is filtered; the copy clips the same way.
+    const int cx0 = std::clamp(t.x0 - c.dx, 0, c.dw), cy0 = std::clamp(t.y0 - c.dy, 0, c.dh);
+    const int cx1 = int(std::clamp<int64_t>(int64_t(t.x1) - c.dx, cx0, c.dw));
+    const int cy1 = int(std::clamp<int64_t>(int64_t(t.y1) - c.dy, cy0, c.dh));
+    if (cx0 >= cx1 || cy0 >= cy1) return true;
+    static thread_local std::vector<SoftLinearTap> tapsX, tapsY;
+    softLinearTaps(c.sw, c.dw, tapsX);
+    softLinearTaps(c.sh, c.dh, tapsY);
+    const int w = cx1 - cx0, h = cy1 - cy0;
+    scratch.resize(size_t(w) * size_t(h) * 4);
+    const uint8_t* const base = tex.pixels + (int64_t(c.sy) * tex.width + c.sx) * 4;
+    const int64_t pitch = int64_t(tex.width) * 4;
+    uint8_t* o = scratch.data();
+    for (int y = cy0; y < cy1; ++y) {
+        const SoftLinearTap ty = tapsY[size_t(y)];
+        const uint8_t* r0 = base + ty.i0 * pitch;
+        const uint8_t* r1 = base + ty.i1 * pitch;
+        const int wy1 = ty.w, wy0 = 128 - ty.w;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i down0 = _mm_set1_epi16(short(wy0)), down1 = _mm_set1_epi16(short(wy1));
+        auto texel = [](const uint8_t* at) {
+            int32_t v;
+            std::memcpy(&v, at, 4);
+            return _mm_cvtsi32_si128(v);
+        };
+#endif
+        for (int x = cx0; x < cx1; ++x, o += 4) {
+            const SoftLinearTap tx = tapsX[size_t(x)];
+            const int wx1 = tx.w, wx0 = 128 - tx.w;
+            const uint8_t *a = r0 + tx.i0 * 4, *b = r0 + tx.i1 * 4, *p = r1 + tx.i0 * 4, *q = r1 + tx.i1 * 4;
+            // Down first, then across, one shift of both weights' 14 bits at the end.
+#if defined(__SSE2__)
+            const __m128i left = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texel(a), zero), down0),
+                                               _mm_mullo_epi16(_mm_unpacklo_epi8(texel(p), zero), down1));
+            const __m128i right = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texel(b), zero), down0),
+                                                _mm_mullo_epi16(_mm_unpacklo_epi8(texel(q), zero), down1));
+            const __m128i across = _mm_set1_epi32(int(uint32_t(wx0) | uint32_t(wx1) << 16));
+            const __m128i sum = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(left, right), across), 14);
+            const __m128i px = _mm_packus_epi16(_mm_packs_epi32(sum, sum), zero);
+            const int32_t v = _mm_cvtsi128_si32(px);
+            std::memcpy(o, &v, 4);
+#else
+            for (int ch = 0; ch < 4; ++ch)
+                o[ch] = uint8_t(((a[ch] * wy0 + p[ch] * wy1) * wx0 + (b[ch] * wy0 + q[ch] * wy1) * wx1) >> 14);
+#endif
+        }
+    }
+    SoftCopy copy = c;
+    copy.sx = 0, copy.sy = 0, copy.sw = w, copy.sh = h;
+    copy.dx = c.dx + cx0, copy.dy = c.dy + cy0;
+    softCopyRect(t, SoftTexels{scratch.data(), w, h}, copy);
+    return true;
 }
 
 void softBlendFillRect(const SoftTarget& t, int x, int y, int w, int h, Color4B color) {

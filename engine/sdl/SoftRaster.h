@@ -10,6 +10,7 @@
 // arithmetic of the blitter SDL picks for RGBA32 onto RGBA32. Here the spans of each row come
 // from the edge functions, and the interpolated values advance by quotient and remainder.
 #include <cstdint>
+#include <vector>
 
 #include "engine/base/Types.h"
 
@@ -51,6 +52,34 @@ void softFillTriangle(const SoftTarget& t, const SoftCorner c[3], SoftBlend blen
 // Texel coordinates are taken as SDL takes them (its largest ones one texel in) and then kept
 // inside the texture.
 void softBlitTriangle(const SoftTarget& t, const SoftTexels& tex, const SoftCorner c[3], SoftBlend blend);
+
+// A rectangle copy as SDL's surface blits make it for RGBA32 onto RGBA32, colour `mod` applied
+// as SDL's colour and alpha modulation. The source rectangle must lie inside the texture.
+struct SoftCopy {
+    int sx = 0, sy = 0, sw = 0, sh = 0;  // source texels
+    int dx = 0, dy = 0, dw = 0, dh = 0;  // destination pixels
+    Color4B mod{255, 255, 255, 255};
+    SoftBlend blend = SoftBlend::Blend;
+};
+
+// An unscaled copy (SDL_BlitSurface; dw and dh are ignored), clipped to the target as SDL clips
+// it. SDL blends an untinted one with its per-pixel alpha blitter, whose arithmetic is not that
+// of its generic one.
+void softCopyRect(const SoftTarget& t, const SoftTexels& tex, const SoftCopy& c);
+
+// A nearest-texel stretch (SDL_BlitScaled onto a destination inside the target, where SDL
+// neither clips nor rounds the rectangles): SDL's generic blitter's 16.16 stepping from the
+// middle of each texel. False, drawing nothing, for rectangles outside those terms.
+bool softStretchRect(const SoftTarget& t, const SoftTexels& tex, const SoftCopy& c);
+
+// A bilinear stretch (SDL_BlitScaled with linear filtering) as SDL makes it: the source
+// filtered to the destination's size by SDL's SSE2 scaler (7-bit weights), then copied as by
+// softCopyRect, clipped to the target. `surfaceW` × `surfaceH` is the target surface's whole
+// size: a destination inside it but crossing the clip is clipped by SDL in floating point, and
+// refused here. False, drawing nothing, for rectangles outside these terms. `scratch` holds the
+// filtered texels.
+bool softStretchLinearRect(const SoftTarget& t, const SoftTexels& tex, const SoftCopy& c, int surfaceW, int surfaceH,
+                           std::vector<uint8_t>& scratch);
 
 // An alpha-blended rectangle fill of whole pixels (SDL_BlendFillRect), clipped to the target.
 void softBlendFillRect(const SoftTarget& t, int x, int y, int w, int h, Color4B color);

@@ -207,6 +207,67 @@ TEST_F(SoftRasterDiff, RandomTrianglesQuadsAndFillsGiveSdlsBytes) {
     }
 }
 
+// Rectangle copies (the quads SDL blits): at the source's size at fractional positions, stretched
+// up and down, tinted, partly off the frame, under the letterbox, before and after the first
+// stretch of their texture (which changes SDL's blitter for good) or a flipped copy (which leaves
+// it to SDL, as the device cannot tell).
+TEST_F(SoftRasterDiff, RectangleCopiesGiveSdlsBytes) {
+    const Size design = Director::instance().getWinSize();
+    enum First { Nothing, Stretch, StretchOffFrame, Flip };
+    for (const bool letterbox : {false, true})
+        for (const BlendMode blend : {BlendMode::Alpha, BlendMode::Additive, BlendMode::Premultiplied})
+            for (const int tint : {0, 1, 2})  // none, colour and alpha, alpha only
+                for (const First first : {Nothing, Stretch, StretchOffFrame, Flip})
+                    for (const bool smooth : {false, true}) {  // stretched to the nearest texel or filtered
+                        SCOPED_TRACE(testing::Message() << "letterbox " << letterbox << " blend " << int(blend) << " tint "
+                                                        << tint << " first " << int(first) << " smooth " << smooth);
+                        const int h = int(design.height) + (letterbox ? 90 : 0);
+                        Pair p(int(design.width), h);
+                        p.sdl.setLetterboxed(letterbox, {10, 20, 30, 255});
+                        p.own.setLetterboxed(letterbox, {10, 20, 30, 255});
+                        const int tw = rand(8, 48), th = rand(8, 48);
+                        auto sprite = noise(p, tw, th, false);
+                        if (!smooth) sprite.first->setAliasTexParameters(), sprite.second->setAliasTexParameters();
+                        auto quad = [&](std::vector<Vertex>& out, Vec2 o, float sx, float sy, bool flip) {
+                            // A source of whole texels, at times the whole texture.
+                            const int x0 = rand(0, 1) ? 0 : rand(0, tw - 1), y0 = rand(0, 1) ? 0 : rand(0, th - 1);
+                            const int x1 = rand(0, 1) ? tw : rand(x0 + 1, tw), y1 = rand(0, 1) ? th : rand(y0 + 1, th);
+                            float u0 = float(x0) / float(tw), u1 = float(x1) / float(tw);
+                            const float v0 = float(y0) / float(th), v1 = float(y1) / float(th);
+                            if (flip) std::swap(u0, u1);
+                            const Vec2 ax(float(x1 - x0) * sx, 0), ay(0, float(y1 - y0) * sy);
+                            Color4B c{255, 255, 255, 255};
+                            if (tint == 1) c = colour();
+                            if (tint == 2) c.a = uint8_t(rand(0, 255));
+                            // As the engine emits a sprite: bottom left, bottom right, top left, top right
+                            // (scene y runs up, texture v down).
+                            const Vec2 at[4] = {o, o + ax, o + ay, o + ax + ay};
+                            const Vec2 uv[4] = {{u0, v1}, {u1, v1}, {u0, v0}, {u1, v0}};
+                            for (int i : {0, 1, 2, 1, 3, 2}) out.push_back(Vertex{at[i], uv[i], c});
+                        };
+                        auto somewhere = [&](float reach) { return Vec2(randf(-reach, design.width), randf(-reach, design.height)); };
+                        std::vector<Vertex> opening, copies;
+                        if (first == Stretch) quad(opening, Vec2(100.25f, 80.5f), 2.5f, 1.5f, false);
+                        if (first == StretchOffFrame) quad(opening, Vec2(-10.5f, 60), 0.5f, 3, false);
+                        if (first == Flip) quad(opening, Vec2(200.5f, 100.75f), 1, 1, true);
+                        for (int q = 0; q < 60; ++q) {
+                            const int kind = rand(0, 9);  // mostly at their size, some stretched
+                            const float sx = kind < 6 ? 1 : randf(0.3f, 3), sy = kind < 6 ? 1 : kind == 9 ? 1 : randf(0.3f, 3);
+                            quad(copies, somewhere(kind < 6 ? 60.0f : 20.0f), sx, sy, false);
+                        }
+                        for (SdlRenderDevice* d : {&p.sdl, &p.own}) {
+                            const Texture2D* tex = d == &p.own ? sprite.second.get() : sprite.first.get();
+                            d->beginFrame({40, 80, 120, 200});
+                            if (!opening.empty()) d->drawTriangles(tex, opening.data(), opening.size(), blend);
+                            d->fillRect(Rect(-20, 100, 300, 40.5f), {200, 100, 50, 90}, BlendMode::Alpha);  // another call between
+                            d->drawTriangles(tex, copies.data(), copies.size() / 2, blend);
+                            d->drawTriangles(tex, copies.data() + copies.size() / 2, copies.size() / 2, blend);
+                            d->endFrame();
+                        }
+                        EXPECT_TRUE(same(p.sdl.readPixels(), p.own.readPixels()));
+                    }
+}
+
 // Corners SDL cannot take (NaN, far beyond any frame) are refused without harm, and what else
 // the call holds is still drawn.
 TEST_F(SoftRasterDiff, UndefinedAndFarOutCornersAreRefused) {
