@@ -547,7 +547,7 @@ void softFillTriangle(const SoftTarget& t, const SoftCorner c[3], SoftBlend blen
 }
 
 void softBlitTriangle(const SoftTarget& t, const SoftTexels& tex, const SoftCorner c[3], SoftBlend blend) {
-    if (!t.pixels || !tex.pixels || tex.width <= 0 || tex.height <= 0) return;
+    if (!softTexelsUsable(t, tex)) return;
     SoftSetup s;
     if (!s.init(t, c)) return;
     // SDL interpolates up to its largest coordinates included, so it takes those one texel in
@@ -696,17 +696,11 @@ void softBlendFillRect(const SoftTarget& t, int x, int y, int w, int h, Color4B 
     const int x1 = int(std::min<int64_t>(int64_t(x) + w, t.x1)), y1 = int(std::min<int64_t>(int64_t(y) + h, t.y1));
     const SoftRectColour c(color);
 #if defined(__SSE2__)
-    // Four pixels at a time in 16-bit lanes: d (255 − a) / 255 as (x + 1 + (x >> 8)) >> 8,
-    // which is exact for every x up to 255 × 255, plus the weighted colour.
+    // Four pixels at a time in 16-bit lanes: d (255 − a) / 255, plus the weighted colour.
     const __m128i zero = _mm_setzero_si128();
     const __m128i inv = _mm_set1_epi16(short(255 - color.a));
-    const __m128i one = _mm_set1_epi16(1);
     const __m128i add = _mm_setr_epi16(c.add[0], c.add[1], c.add[2], c.add[3], c.add[0], c.add[1], c.add[2], c.add[3]);
-    auto half = [&](__m128i px) {
-        const __m128i prod = _mm_mullo_epi16(px, inv);
-        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(prod, one), _mm_srli_epi16(prod, 8)), 8);
-        return _mm_add_epi16(q, add);
-    };
+    auto half = [&](__m128i px) { return _mm_add_epi16(softDiv255x(_mm_mullo_epi16(px, inv)), add); };
 #endif
     for (int row = y0; row < y1; ++row) {
         uint32_t* d = softRow(t, row, x0);
