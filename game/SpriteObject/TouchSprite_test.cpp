@@ -7,8 +7,6 @@
 #include "game/SpriteObject/MySprite.h"
 #include "game/SpriteObject/TouchSprite.h"
 
-using Phase = eng::TouchDispatcher::Phase;
-
 TEST(MySprite, HitPointsTruncateTowardZeroWithoutClamping) {
     struct Case {
         float start;
@@ -36,6 +34,8 @@ TEST(MySprite, HitPointsTruncateTowardZeroWithoutClamping) {
 }
 
 namespace {
+
+using Phase = eng::TouchDispatcher::Phase;
 
 // A receiver behind the button: it sees every touch the button lets through.
 struct Behind : eng::TargetedTouchDelegate {
