@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Sanitizers.h"
 #include "engine/base/ScratchDir.h"
 
 namespace host::testing {
@@ -37,7 +38,7 @@ struct TempDir {
 
 // Under ThreadSanitizer the runs put the contact pass on its thread, which headless runs otherwise
 // leave out; `args` may still say otherwise.
-#if defined(__SANITIZE_THREAD__)
+#if defined(KWAFE_TSAN)
 inline constexpr const char* kContactsArg = " --contacts thread";
 #else
 inline constexpr const char* kContactsArg = "";

@@ -12,6 +12,7 @@
 #include "engine/base/ProcessStatus.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Sanitizers.h"
 #include "engine/base/Types.h"
 
 namespace {
@@ -114,6 +115,24 @@ TEST(ProcessStatus, HeapInUseFollowsAnAllocation) {
     EXPECT_GE(eng::heapInUseKb(), before + (8 << 10) - 64);
     block.reset();
     EXPECT_LT(eng::heapInUseKb(), before + 1024);
+}
+
+// The code that behaves differently under a sanitizer must see the one the tree is built with,
+// whichever compiler builds it.
+TEST(Sanitizers, TheTreesSanitizerIsSeen) {
+    const std::string tree = KWAFE_TREE_SANITIZER;
+#if defined(KWAFE_ASAN)
+    const bool asan = true;
+#else
+    const bool asan = false;
+#endif
+#if defined(KWAFE_TSAN)
+    const bool tsan = true;
+#else
+    const bool tsan = false;
+#endif
+    EXPECT_EQ(asan, tree == "address");
+    EXPECT_EQ(tsan, tree == "thread");
 }
 
 TEST(Assert, ReportsMessageAndPositionWithoutStopping) {

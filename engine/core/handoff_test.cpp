@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Sanitizers.h"
 #include "engine/base/Thread.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
@@ -54,7 +55,7 @@ TEST(EngineThread, WorkersHandResultsBackThroughTheEngineQueue) {
     d.reset();
 }
 
-#if !defined(NDEBUG) && !defined(__SANITIZE_THREAD__)
+#if !defined(NDEBUG) && !defined(KWAFE_TSAN)
 TEST(EngineThreadDeathTest, DebugBuildsStopAtANodeTouchedOffTheEngineThread) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto* n = new Node;

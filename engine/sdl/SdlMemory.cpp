@@ -8,9 +8,10 @@
 
 #include <SDL.h>
 
+#include "engine/base/Sanitizers.h"
+
 // Sanitizer builds keep every block with malloc, where the sanitizer watches its bounds.
-#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__) && !defined(KWAFE_ASAN) && !defined(KWAFE_TSAN)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
