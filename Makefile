@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 STAMP := build/.deps-ok
 
-.PHONY: all deps build play test sanitize asan tsan bench soak fuzz clean web web-serve web-test web-bench
+.PHONY: all deps build play test sanitize sanitize-build asan asan-build tsan tsan-build bench soak fuzz clean web web-serve web-test web-bench
 
 all: build
 
@@ -33,22 +33,29 @@ test: build
 	@cd build && ctest --output-on-failure -j $(JOBS)
 	@scripts/test-binaries --shuffle --jobs $(JOBS) --shards $(JOBS) $(if $(SHUFFLE_SEED),--seed $(SHUFFLE_SEED)) build
 
-asan: deps
+# The sanitizer trees are compiled by clang where installed (CMakeLists.txt). *-build targets
+# build a tree without running its tests.
+asan-build: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKWAFE_SANITIZE=address >/dev/null
 	@cmake --build build-asan -j $(JOBS)
+
+asan: asan-build
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+tsan-build: deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKWAFE_SANITIZE=thread >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
 
 # The tests labelled threads, each in its own process; then every test binary whole, where a
 # report can need two cases in one process: shuffled, as JOBS GoogleTest shards side by side, so
 # the host binary's run takes every processor. That run has every host test (the real game and its
 # threads) under the sanitizer, so ctest does not repeat them.
-tsan: deps
-	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKWAFE_SANITIZE=thread >/dev/null
-	@cmake --build build-tsan -j $(JOBS)
+tsan: tsan-build
 	@cd build-tsan && ctest --output-on-failure -j $(JOBS) -L '^threads$$'
 	@scripts/test-binaries --shuffle --jobs $(JOBS) --shards $(JOBS) $(if $(SHUFFLE_SEED),--seed $(SHUFFLE_SEED)) build-tsan
 
 sanitize: asan tsan
+sanitize-build: asan-build tsan-build
 
 bench: build
 	@for b in build/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
