@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/base/Types.h"
 #include "engine/base/StateReset.h"
+#include "engine/base/Types.h"
 #include "engine/core/Renderer.h"
 #include "engine/platform/FileUtils.h"
 

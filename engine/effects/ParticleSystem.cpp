@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/base/Types.h"
 #include "engine/base/Random.h"
+#include "engine/base/Types.h"
 #include "engine/core/Texture2D.h"
 #include "engine/effects/EffectsSupport.h"
 

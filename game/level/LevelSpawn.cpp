@@ -42,7 +42,6 @@ bool isGroundUnit(int id) { return id >= 2 && id <= 5; }
 bool isFence(int id) { return id == 2 || id == 5; }
 bool isWarnedBoss(int id) { return id >= 9 && id <= 11; }
 
-
 }  // namespace
 
 // --- pure rules --------------------------------------------------------------------------------
